@@ -1,0 +1,50 @@
+// The program's bit routines. The two shifts are made by the Vexbit library, bound by name at
+// the first call; without it the program shifts by itself, with the same results.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ripper::platform {
+class SharedLibrary;
+}
+
+namespace ripper::levelart {
+
+class ShiftRoutines {
+public:
+    explicit ShiftRoutines(std::string libraryName = "Vexbit");
+    ~ShiftRoutines();
+
+    // Logical 32-bit shifts by Count mod 32.
+    std::int32_t ShiftLeft(std::int32_t Value, std::uint8_t Count);
+    std::int32_t ShiftRight(std::int32_t Value, std::uint8_t Count);
+
+    // Binds if that has not happened yet; true when the library's routines are in use.
+    bool UsesLibrary();
+
+    // The file the library was loaded from, empty when it is not in use.
+    std::string LibraryPath();
+
+private:
+    using Routine = std::int32_t (*)(const std::int32_t*, const void*);
+    void Bind();
+
+    std::string libraryName_;
+    bool bound_ = false;
+    std::unique_ptr<platform::SharedLibrary> library_;
+    Routine shl_ = nullptr;
+    Routine shr_ = nullptr;
+};
+
+// The run's binding, used by the functions below.
+ShiftRoutines& RunShiftRoutines();
+
+std::int32_t ShiftLeft(std::int32_t Value, std::uint8_t Count);
+std::int32_t ShiftRight(std::int32_t Value, std::uint8_t Count);
+
+// ShiftLeft(Value, 4) + Value: 17 x Value, so a 4-bit value 0..15 becomes 0..255.
+std::int32_t ExpandNibble(std::int32_t Value);
+
+}  // namespace ripper::levelart

@@ -1,0 +1,132 @@
+// The level-art tables of one ripped level, the kinds of save state, and what a run keeps from
+// one load to the next.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ripper::levelart {
+
+struct PalColor {
+    std::uint8_t R = 0;
+    std::uint8_t G = 0;
+    std::uint8_t B = 0;
+    bool operator==(const PalColor&) const = default;
+};
+
+// Flip codes of mappings and chunk entries.
+enum Direction : std::uint8_t { kNoFlip = 0, kHorizontal = 1, kVertical = 2, kBothFlips = 3 };
+
+// 8 x 8 colour indices, row by row: column x of row y is Pixels[y * 8 + x].
+struct Tile8x8 {
+    std::array<std::uint8_t, 64> Pixels{};
+    std::uint8_t& at(int x, int y) { return Pixels[y * 8 + x]; }
+    std::uint8_t at(int x, int y) const { return Pixels[y * 8 + x]; }
+    bool operator==(const Tile8x8&) const = default;
+};
+
+// One quarter of a 16x16 tile.
+struct TileMapping {
+    std::uint8_t Priority = 0;  // kept from the mapping word; nothing draws with it
+    std::int16_t Tile = 0;      // index into Tiles8x8
+    std::uint8_t Direction = 0;
+    std::uint8_t Pallete = 0;   // palette line
+    bool operator==(const TileMapping&) const = default;
+};
+
+// Four mappings: top-left, top-right, bottom-left, bottom-right.
+struct Tile16x16 {
+    std::array<TileMapping, 4> Mappings{};
+    TileMapping& at(int column, int row) { return Mappings[row * 2 + column]; }
+    const TileMapping& at(int column, int row) const { return Mappings[row * 2 + column]; }
+    bool operator==(const Tile16x16&) const = default;
+};
+
+// One 16 x 16 cell of a large tile.
+struct ChunkEntry {
+    std::uint8_t Direction = 0;  // flips the 16x16 tile in its own square
+    std::int16_t Tile = 0;       // index into Tiles16x16
+    bool operator==(const ChunkEntry&) const = default;
+};
+
+// A grid of N x N chunk entries stored row by row.
+template <int N>
+struct LargeTile {
+    static constexpr int kCells = N;
+    std::array<ChunkEntry, N * N> Entries{};
+    ChunkEntry& at(int column, int row) { return Entries[row * N + column]; }
+    const ChunkEntry& at(int column, int row) const { return Entries[row * N + column]; }
+    bool operator==(const LargeTile&) const = default;
+};
+using Tile128x128 = LargeTile<8>;
+using Tile256x256 = LargeTile<16>;
+
+inline constexpr int kPalleteLines = 4;
+inline constexpr int kColorsPerLine = 16;
+inline constexpr int kTiles8x8 = 1024;
+inline constexpr int kTiles16x16 = 1024;
+inline constexpr int kLargeTiles = 256;
+
+using PalleteTable = std::array<std::array<PalColor, kColorsPerLine>, kPalleteLines>;
+using Tiles8x8Table = std::array<Tile8x8, kTiles8x8>;
+using Tiles16x16Table = std::array<Tile16x16, kTiles16x16>;
+using Tiles128x128Table = std::array<Tile128x128, kLargeTiles>;
+using Tiles256x256Table = std::array<Tile256x256, kLargeTiles>;
+
+// The five tables, all zero until a load fills them.
+struct LevelArt {
+    PalleteTable Pallete{};
+    Tiles8x8Table Tiles8x8{};
+    Tiles16x16Table Tiles16x16{};
+    Tiles128x128Table Tiles128x128{};
+    Tiles256x256Table Tiles256x256{};
+    bool operator==(const LevelArt&) const = default;
+};
+
+// The kind of save state.
+enum class LoadAs : std::uint8_t { Sonic1 = 0, Sonic2 = 1, Sonic3 = 2, SonicCrackers = 3, SonicCD = 4 };
+
+inline constexpr int kKinds = 5;
+inline constexpr std::array<LoadAs, kKinds> kAllKinds = {
+    LoadAs::Sonic1, LoadAs::Sonic2, LoadAs::Sonic3, LoadAs::SonicCrackers, LoadAs::SonicCD};
+
+// The kind list's item text: "Sonic 1 Save State" and so on.
+const char* ItemText(LoadAs kind);
+
+// True for the kinds whose large tiles are 256x256 (Sonic1, SonicCD).
+bool Fills256x256(LoadAs kind);
+
+struct RipContext {
+    std::string SaveStatePath;  // as the user entered or picked it
+    std::string MmdPath;        // the MMD file last chosen for the CD kind
+    LoadAs Kind = LoadAs::Sonic1;
+};
+
+// Raised, without data, at the end of every load.
+class PalleteChangedSignal {
+public:
+    using Handler = std::function<void()>;
+    // Returns a number that Unsubscribe takes.
+    int Subscribe(Handler handler);
+    void Unsubscribe(int id);
+    void Raise() const;
+
+private:
+    std::vector<std::pair<int, Handler>> handlers_;
+    int nextId_ = 1;
+};
+
+// What a run holds: the tables, the context kept between loads and the palette signal.
+struct ModVars {
+    LevelArt art;
+    RipContext context;
+    PalleteChangedSignal PalleteChanged;
+};
+
+// The one instance of the run. Tests make their own ModVars instead.
+ModVars& RunModVars();
+
+}  // namespace ripper::levelart

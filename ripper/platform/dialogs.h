@@ -1,0 +1,73 @@
+// The modal dialogs the program talks to the user through: message boxes, the open and save
+// file dialogs and the colour dialog. The core calls whichever backend is current; the window,
+// the command line and the tests each install their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ripper::platform {
+
+// Shown by a backend on any message box that has no title of its own.
+inline constexpr const char* kAppTitle = "Kestova Ripping Tool";
+
+enum class Icon { None, Error, Information, Question };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+struct FileFilter {
+    std::string description;  // "Gens Savestate"
+    std::string pattern;      // "*.gs?"
+};
+
+struct FileDialogSetup {
+    std::string initialFolder;
+    std::string title;
+    std::vector<FileFilter> filters;
+};
+
+// A packed colour is R + 256 x G + 65536 x B.
+struct ColorChoice {
+    std::uint32_t color = 0;
+    bool confirmed = false;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // An empty title means the application's title.
+    virtual Answer MessageBox(const std::string& text, const std::string& title, Icon icon,
+                              Buttons buttons) = 0;
+    // Both return the chosen path, or an empty text when the user cancels.
+    virtual std::string OpenFile(const FileDialogSetup& setup) = 0;
+    virtual std::string SaveFile(const FileDialogSetup& setup) = 0;
+    virtual ColorChoice ChooseColor() = 0;
+};
+
+// The backend in use; the stderr backend until something else is installed.
+Dialogs& CurrentDialogs();
+
+// Installs a backend for the lifetime of the guard, then puts the previous one back.
+class ScopedDialogs {
+public:
+    explicit ScopedDialogs(Dialogs& backend);
+    ~ScopedDialogs();
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* previous_;
+};
+
+// "Description|pattern" pairs joined by "|", the form the filters are quoted in.
+std::string FilterText(const std::vector<FileFilter>& filters);
+
+// The text of an error box about a file: the file's name, a blank line, then what is wrong.
+// Backends that print one line per box split it back at the blank line.
+std::string FileErrorText(const std::string& file, const std::string& what);
+
+// Shows an error box about a file (title "Error!", error icon, OK).
+void ReportFileError(const std::string& file, const std::string& what);
+
+}  // namespace ripper::platform

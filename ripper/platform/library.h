@@ -1,0 +1,33 @@
+// Loading a shared library by its plain name and looking up its routines by name.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ripper::platform {
+
+// "Vexbit" becomes "libVexbit.so" here ("Vexbit.dll" on Windows).
+std::string SharedLibraryFileName(const std::string& name);
+
+class SharedLibrary {
+public:
+    // Looks in the program's own folder first, as the Windows loader does, then through the
+    // platform's ordinary search. Nothing, with the reason in error, when the library cannot
+    // be loaded.
+    static std::unique_ptr<SharedLibrary> Open(const std::string& name, std::string& error);
+
+    // The library stays loaded for the rest of the run: routines looked up in it may be kept.
+    ~SharedLibrary() = default;
+
+    // The routine's address, or nullptr.
+    void* Lookup(const std::string& routine) const;
+
+    // The file the library was loaded from, as the loader reports it.
+    std::string Path() const;
+
+private:
+    explicit SharedLibrary(void* handle) : handle_(handle) {}
+    void* handle_;
+};
+
+}  // namespace ripper::platform

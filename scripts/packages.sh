@@ -1,0 +1,5 @@
+# The Debian packages the build and the tests need; sourced by run.sh and test.sh.
+BUILD_PACKAGES=(
+    build-essential g++ cmake ninja-build pkg-config
+    libgtest-dev libgmock-dev libbenchmark-dev
+)

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "levelart/decoders.h"
+#include "levelart/load_sequence.h"
+#include "platform/files.h"
+#include "platform/scripted_dialogs.h"
+#include "sample_art.h"
+#include "support/same_table.h"
+#include "support/temp_folder.h"
+
+namespace ripper::levelart {
+namespace {
+
+using platform::Icon;
+using platform::ScriptedDialogs;
+using Kind = ScriptedDialogs::Kind;
+
+class LoadSequence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(samples::WriteSamples(folder.path(), error)) << error;
+        vars->PalleteChanged.Subscribe([this] { ++raised; });
+    }
+
+    std::string Sample(LoadAs kind) const { return folder / samples::SampleFileName(kind); }
+
+    testing::TempFolder folder;
+    ScriptedDialogs dialogs;
+    platform::ScopedDialogs scope{dialogs};
+    std::unique_ptr<ModVars> vars = std::make_unique<ModVars>();
+    std::unique_ptr<LevelArt> model = samples::MakeSampleArt();
+    int raised = 0;
+};
+
+TEST_F(LoadSequence, AnEmptyPathIsRefusedAndChangesNothing) {
+    vars->context.SaveStatePath = "before.gs0";
+    vars->context.Kind = LoadAs::Sonic3;
+    EXPECT_FALSE(LoadSaveState(*vars, "", "Sonic 2 Save State"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "You should select a Save State!");
+    EXPECT_EQ(dialogs.shown[0].title, "Error!");
+    EXPECT_EQ(dialogs.shown[0].icon, Icon::Error);
+    EXPECT_EQ(dialogs.shown[0].buttons, platform::Buttons::Ok);
+    EXPECT_EQ(vars->context.SaveStatePath, "before.gs0");
+    EXPECT_EQ(vars->context.Kind, LoadAs::Sonic3);
+    EXPECT_TRUE(testing::EmptyArt(vars->art));
+    EXPECT_EQ(raised, 0);
+}
+
+TEST_F(LoadSequence, Sonic2FillsItsTablesWithoutNoticeAndLeavesThe256x256Table) {
+    vars->art.Tiles256x256[9].at(3, 3) = {2, 77};
+    const std::string path = Sample(LoadAs::Sonic2);
+    EXPECT_TRUE(LoadSaveState(*vars, path, "Sonic 2 Save State"));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(vars->context.SaveStatePath, path);
+    EXPECT_EQ(vars->context.Kind, LoadAs::Sonic2);
+    EXPECT_TRUE(testing::SameTable(vars->art.Pallete, model->Pallete));
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles8x8, model->Tiles8x8));
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles16x16, model->Tiles16x16));
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles128x128, model->Tiles128x128));
+    EXPECT_EQ(vars->art.Tiles256x256[9].at(3, 3), (ChunkEntry{2, 77}));
+}
+
+TEST_F(LoadSequence, ALaterLoadOfTheOtherLargeKindLeavesTheStaleTable) {
+    ASSERT_TRUE(LoadSaveState(*vars, Sample(LoadAs::Sonic2), "Sonic 2 Save State"));
+    ASSERT_TRUE(LoadSaveState(*vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles128x128, model->Tiles128x128));
+    EXPECT_EQ(vars->art.Tiles256x256[5], model->Tiles256x256[5]);
+    EXPECT_EQ(raised, 2);
+}
+
+TEST_F(LoadSequence, NoticesPerKind) {
+    struct Case {
+        LoadAs kind;
+        const char* notice;  // nullptr: none
+    } const cases[] = {
+        {LoadAs::Sonic1,
+         "Support with Sonic 1 it's possible thanks to Brannock. Go and give thanks to him! "
+         "Thanks a lot! :D"},
+        {LoadAs::Sonic2, nullptr},
+        {LoadAs::Sonic3, nullptr},
+        {LoadAs::SonicCrackers,
+         "Support with Sonic Crackers hasn't been added completely. It may not work on all the "
+         "savestates and only displays High Layer"},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        EXPECT_TRUE(LoadSaveState(*vars, Sample(c.kind), ItemText(c.kind)));
+        EXPECT_EQ(vars->context.Kind, c.kind);
+        if (c.notice == nullptr) {
+            EXPECT_TRUE(dialogs.shown.empty()) << ItemText(c.kind);
+            continue;
+        }
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, c.notice);
+        EXPECT_EQ(dialogs.shown[0].title, "Hold up!");
+        EXPECT_EQ(dialogs.shown[0].icon, Icon::Information);
+    }
+}
+
+TEST_F(LoadSequence, AKindTextThatMatchesNoItemKeepsThePreviousKindQuietly) {
+    // Before any load the kind is Sonic1, but its notice is not shown.
+    EXPECT_TRUE(LoadSaveState(*vars, Sample(LoadAs::Sonic1), "sonic 1 save state"));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(vars->context.Kind, LoadAs::Sonic1);
+    EXPECT_EQ(vars->art.Tiles256x256[3], model->Tiles256x256[3]);
+
+    ASSERT_TRUE(LoadSaveState(*vars, Sample(LoadAs::Sonic3), "Sonic 3 Save State"));
+    vars->art.Tiles128x128 = {};
+    EXPECT_TRUE(LoadSaveState(*vars, Sample(LoadAs::Sonic3), "any typed text"));
+    EXPECT_EQ(vars->context.Kind, LoadAs::Sonic3);
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles128x128, model->Tiles128x128));
+}
+
+TEST_F(LoadSequence, SonicCdShowsItsNoticeThenAsksForTheMmdFile) {
+    vars->art.Tiles128x128[4].at(1, 1) = {1, 99};
+    dialogs.files.push_back(folder / samples::kSampleMmdName);
+    EXPECT_TRUE(LoadSaveState(*vars, Sample(LoadAs::SonicCD), "Sonic CD Save State"));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].kind, Kind::MessageBox);
+    EXPECT_EQ(dialogs.shown[0].title, "Hold up!");
+    EXPECT_NE(dialogs.shown[0].text.find("128x128"), std::string::npos);
+    EXPECT_EQ(dialogs.shown[1].kind, Kind::OpenFile);
+    EXPECT_EQ(dialogs.shown[1].setup.title, "Open a Sonic CD MMD File");
+    EXPECT_EQ(dialogs.shown[1].setup.initialFolder, platform::ProgramFolder());
+    EXPECT_EQ(platform::FilterText(dialogs.shown[1].setup.filters), "Sonic CD MMD File|*.mmd");
+    EXPECT_EQ(vars->context.MmdPath, folder / samples::kSampleMmdName);
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles256x256, model->Tiles256x256));
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles16x16, model->Tiles16x16));
+    EXPECT_EQ(vars->art.Tiles128x128[4].at(1, 1), (ChunkEntry{1, 99}));
+    EXPECT_EQ(raised, 1);
+}
+
+TEST_F(LoadSequence, ACancelledOrBadMmdSkipsOnlyThe256x256Step) {
+    const std::string tooShort =
+        folder.Write("short.mmd", std::vector<std::uint8_t>(kMmdBytesNeeded - 1, 0));
+    struct Case {
+        std::string answer;
+        bool errorBox;
+    } const cases[] = {{"", false}, {tooShort, true}, {folder / "missing.mmd", true}};
+    for (const Case& c : cases) {
+        vars->art = *std::make_unique<LevelArt>();
+        vars->art.Tiles256x256[0].at(0, 0) = {3, 5};
+        dialogs.shown.clear();
+        dialogs.files = {c.answer};
+        EXPECT_TRUE(LoadSaveState(*vars, Sample(LoadAs::SonicCD), "Sonic CD Save State"));
+        EXPECT_TRUE(testing::SameTable(vars->art.Pallete, model->Pallete));
+        EXPECT_EQ(vars->art.Tiles256x256[0].at(0, 0), (ChunkEntry{3, 5})) << c.answer;
+        const auto boxes = dialogs.MessageBoxes();
+        ASSERT_EQ(boxes.size(), c.errorBox ? 2u : 1u) << c.answer;
+        if (c.errorBox) {
+            EXPECT_EQ(boxes[1].title, "Error!");
+            EXPECT_EQ(boxes[1].text.rfind(c.answer + "\r\n\r\n", 0), 0u) << boxes[1].text;
+        }
+    }
+    EXPECT_EQ(raised, 3);
+}
+
+TEST_F(LoadSequence, BadSaveStatesAreRefusedBeforeAnyTableChanges) {
+    const std::string fifo = folder / "pipe.gs0";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string shortForSonic1 = folder.Write(
+        "s1-short.gs0", std::vector<std::uint8_t>(SaveStateBytesNeeded(LoadAs::Sonic1) - 1, 1));
+    struct Case {
+        std::string path;
+        std::string kindText;
+        std::string what;
+    } const cases[] = {
+        {folder / "missing.gs0", "Sonic 2 Save State", "This file does not exist."},
+        {folder.path(), "Sonic 2 Save State", "This is a folder, not a Sonic 2 save state."},
+        {fifo, "Sonic 2 Save State", "This file cannot be read (it is not a regular file)."},
+        {folder.Write("tiny.gs0", std::vector<std::uint8_t>(1000, 1)), "Sonic 3 Save State",
+         "This file is 1000 bytes long; a Sonic 3 save state needs at least 107640 bytes."},
+        {shortForSonic1, "Sonic 1 Save State",
+         "This file is 139895 bytes long; a Sonic 1 save state needs at least 139896 bytes."},
+        // An unknown kind text means the previous kind, Sonic1 here.
+        {shortForSonic1, "typed", 
+         "This file is 139895 bytes long; a Sonic 1 save state needs at least 139896 bytes."},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        vars->context.SaveStatePath = "kept.gs0";
+        EXPECT_FALSE(LoadSaveState(*vars, c.path, c.kindText)) << c.path;
+        ASSERT_EQ(dialogs.shown.size(), 1u) << c.path;
+        EXPECT_EQ(dialogs.shown[0].text, c.path + "\r\n\r\n" + c.what + " Nothing was loaded.");
+        EXPECT_EQ(dialogs.shown[0].title, "Error!");
+        EXPECT_EQ(dialogs.shown[0].icon, Icon::Error);
+        EXPECT_EQ(vars->context.SaveStatePath, "kept.gs0");
+        EXPECT_EQ(vars->context.Kind, LoadAs::Sonic1);
+    }
+    EXPECT_TRUE(testing::EmptyArt(vars->art));
+    EXPECT_EQ(raised, 0);
+}
+
+TEST_F(LoadSequence, TheSameFileTwiceGivesTheSameTables) {
+    ASSERT_TRUE(LoadSaveState(*vars, Sample(LoadAs::SonicCrackers), "Sonic Crackers Save State"));
+    const auto first = std::make_unique<LevelArt>(vars->art);
+    ASSERT_TRUE(LoadSaveState(*vars, Sample(LoadAs::SonicCrackers), "Sonic Crackers Save State"));
+    EXPECT_TRUE(testing::SameArt(vars->art, *first));
+}
+
+TEST_F(LoadSequence, ABlankPathIsNotEmpty) {
+    EXPECT_FALSE(LoadSaveState(*vars, "   ", "Sonic 2 Save State"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "   \r\n\r\nThis file does not exist. Nothing was loaded.");
+}
+
+}  // namespace
+}  // namespace ripper::levelart

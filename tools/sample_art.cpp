@@ -1,0 +1,312 @@
+#include "sample_art.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <utility>
+#include <cstdlib>
+
+#include "levelart/decoders.h"
+#include "platform/files.h"
+
+namespace ripper::samples {
+
+namespace {
+
+using levelart::ChunkEntry;
+using levelart::PalColor;
+using levelart::Tile16x16;
+using levelart::Tile8x8;
+using levelart::TileMapping;
+
+// 5 x 7 digits, drawn at columns 2 to 6 and rows 1 to 7 of a pattern.
+constexpr std::array<std::array<const char*, 7>, 16> kDigits = {{
+    {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "},
+    {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "},
+    {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"},
+    {"#### ", "    #", "    #", " ### ", "    #", "    #", "#### "},
+    {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "},
+    {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "},
+    {" ### ", "#    ", "#    ", "#### ", "#   #", "#   #", " ### "},
+    {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "},
+    {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "},
+    {" ### ", "#   #", "#   #", " ####", "    #", "    #", " ### "},
+    {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"},
+    {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "},
+    {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "},
+    {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "},
+    {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"},
+    {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "},
+}};
+
+constexpr std::array<const char*, 8> kArrowUp = {
+    "   ##   ", "  ####  ", " ###### ", "########",
+    "   ##   ", "   ##   ", "   ##   ", "   ##   "};
+
+constexpr std::uint8_t kMark = 9;  // the top-left pixel of digits and arrows: shows any flip
+
+Tile8x8 Digit(int digit, std::uint8_t background) {
+    Tile8x8 tile;
+    tile.Pixels.fill(background);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 5; ++x)
+            if (kDigits[digit][y][x] == '#') tile.at(x + 2, y + 1) = 15;
+    tile.at(0, 0) = kMark;
+    return tile;
+}
+
+// An arrow turned clockwise by quarter turns: 0 up, 1 right, 2 down, 3 left.
+Tile8x8 Arrow(int turns) {
+    Tile8x8 tile;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            int sx = x, sy = y;
+            for (int t = 0; t < turns; ++t) {  // undo one clockwise turn
+                const int nx = sy, ny = 7 - sx;
+                sx = nx;
+                sy = ny;
+            }
+            tile.at(x, y) = kArrowUp[sy][sx] == '#' ? 12 : 3;
+        }
+    }
+    tile.at(0, 0) = kMark;
+    return tile;
+}
+
+Tile8x8 Shape(int shape) {
+    Tile8x8 tile;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const int dx = 2 * x - 7, dy = 2 * y - 7;  // doubled distances from the centre
+            std::uint8_t c = 0;
+            switch (shape) {
+                case 0: c = dx * dx + dy * dy <= 49 ? 10 : 4; break;               // disc
+                case 1: c = std::abs(dx) + std::abs(dy) <= 8 ? 11 : 5; break;      // diamond
+                case 2: c = (x == 0 || y == 0 || x == 7 || y == 7) ? 13 : 1; break;  // frame
+                case 3: c = (x == 3 || x == 4 || y == 3 || y == 4) ? 14 : 6; break;  // cross
+                case 4: c = x <= y ? 7 : 1; break;                                  // wedge
+                case 5: c = ((x ^ y) & 1) ? 8 : 1; break;                           // checks
+                case 6: c = (x + y) % 4 < 2 ? 6 : 2; break;                         // stripes
+                default: c = static_cast<std::uint8_t>(1 + x + y); break;           // ramp
+            }
+            tile.at(x, y) = c;
+        }
+    }
+    return tile;
+}
+
+PalColor Nibbles(int r, int g, int b) {
+    return {static_cast<std::uint8_t>(17 * r), static_cast<std::uint8_t>(17 * g),
+            static_cast<std::uint8_t>(17 * b)};
+}
+
+void MakePallete(LevelArt& art) {
+    for (int i = 0; i < 16; ++i) {
+        art.Pallete[0][i] = Nibbles(i, i, i);             // greys
+        art.Pallete[1][i] = Nibbles(i, i / 3, 0);          // reds and oranges
+        art.Pallete[2][i] = Nibbles(0, i, i / 3);          // greens
+        art.Pallete[3][i] = Nibbles(i / 2, i / 3, i);      // blues and violets
+    }
+}
+
+void MakePatterns(LevelArt& art) {
+    for (int d = 0; d < 16; ++d) art.Tiles8x8[kHexGlyphs + d] = Digit(d, 2);
+    for (int a = 0; a < 4; ++a) art.Tiles8x8[kArrows + a] = Arrow(a);
+    for (int s = 0; s < 8; ++s) art.Tiles8x8[kShapes + s] = Shape(s);
+    for (int k = 0; k < 16; ++k) art.Tiles8x8[kSolidPatterns + k].Pixels.fill(k);
+    for (int n = kSolidPatterns + 16; n < levelart::kTiles8x8; ++n)
+        art.Tiles8x8[n] = Digit(n & 15, static_cast<std::uint8_t>(1 + (n >> 4) % 14));
+}
+
+TileMapping Mapping(int pattern, int line, int direction, int priority = 0) {
+    return {static_cast<std::uint8_t>(priority), static_cast<std::int16_t>(pattern),
+            static_cast<std::uint8_t>(direction), static_cast<std::uint8_t>(line)};
+}
+
+// A tile that shows its own number in hex on top, an arrow and a shape below, with flips and
+// palette lines that change from tile to tile.
+Tile16x16 NumberTile(int t) {
+    Tile16x16 tile;
+    const int line = (t >> 8) & 3;
+    tile.Mappings[0] = Mapping(kHexGlyphs + ((t >> 4) & 15), line, 0);
+    tile.Mappings[1] = Mapping(kHexGlyphs + (t & 15), line, 0);
+    tile.Mappings[2] = Mapping(kArrows + t % 4, t % 4, (t / 4) % 4, t & 1);
+    tile.Mappings[3] = Mapping(kShapes + t % 8, (t / 2) % 4, (t / 16) % 4);
+    return tile;
+}
+
+void MakeTiles16x16(LevelArt& art) {
+    for (int t = 1; t < levelart::kTiles16x16; ++t) art.Tiles16x16[t] = NumberTile(t);
+    for (int p = 0; p < 4; ++p) {
+        for (int k = 0; k < 16; ++k) {
+            Tile16x16& tile = art.Tiles16x16[kSolidTiles + 16 * p + k];
+            tile.Mappings.fill(Mapping(kSolidPatterns + k, p, 0));
+        }
+    }
+}
+
+ChunkEntry Solid(int line, int color) {
+    return {0, static_cast<std::int16_t>(kSolidTiles + 16 * line + color)};
+}
+
+ChunkEntry Numbered(int tile, int direction) {
+    return {static_cast<std::uint8_t>(direction), static_cast<std::int16_t>(1 + tile % 255)};
+}
+
+// Large tile L is one of six pictures, in palette line (L / 6) mod 4.
+template <typename Large>
+void MakePicture(Large& large, int L) {
+    const int n = Large::kCells;
+    const int line = (L / 6) % 4;
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            const int dc = 2 * c - (n - 1), dr = 2 * r - (n - 1);  // doubled, from the centre
+            ChunkEntry e;
+            switch (L % 6) {
+                case 0:  // rings
+                    e = Solid(line, 1 + (std::max(std::abs(dc), std::abs(dr)) / 2) % 15);
+                    break;
+                case 1:  // diamond on numbered tiles
+                    e = std::abs(dc) + std::abs(dr) <= n ? Solid(line, 14)
+                                                         : Numbered(L * 4 + c + r, 0);
+                    break;
+                case 2:  // stripes
+                    e = Solid(line, (c + r) % 4 < 2 ? 10 : 4);
+                    break;
+                case 3:  // an arrow pointing up, on tiles numbered with L
+                    e = (r < n / 2 ? std::abs(dc) <= 2 * r + 1 : std::abs(dc) <= n / 4)
+                            ? Solid(line, 15)
+                            : Numbered(L - 1, 0);
+                    break;
+                case 4:  // every flip, cell by cell
+                    e = Numbered(16 + c + n * r, (c + r) % 4);
+                    break;
+                default:  // a frame around tiles numbered with L, flipped variously
+                    e = (c == 0 || r == 0 || c == n - 1 || r == n - 1)
+                            ? Solid(line, 12)
+                            : Numbered(L - 1, (c * r) % 4);
+                    break;
+            }
+            large.at(c, r) = e;
+        }
+    }
+}
+
+void PutWord(std::vector<std::uint8_t>& out, std::size_t offset, unsigned word) {
+    out[offset] = static_cast<std::uint8_t>(word >> 8);
+    out[offset + 1] = static_cast<std::uint8_t>(word & 0xFF);
+}
+
+unsigned PalleteWord(const PalColor& c) {
+    return (c.B / 17u) << 8 | (c.G / 17u) << 4 | (c.R / 17u);
+}
+
+unsigned MappingWord(const TileMapping& m) {
+    return (m.Priority & 1u) << 15 | (m.Pallete & 3u) << 13 | ((m.Direction >> 1) & 1u) << 12 |
+           (m.Direction & 1u) << 11 | (static_cast<unsigned>(m.Tile) & 0x3FF);
+}
+
+void Put128x128(const LevelArt& art, std::vector<std::uint8_t>& out, std::size_t offset) {
+    for (const auto& tile : art.Tiles128x128)
+        for (const ChunkEntry& e : tile.Entries) {
+            PutWord(out, offset, (e.Direction & 3u) << 10 | (e.Tile & 0x3FF));
+            offset += 2;
+        }
+}
+
+void Put256x256(const LevelArt& art, std::vector<std::uint8_t>& out, std::size_t offset) {
+    for (const auto& tile : art.Tiles256x256)
+        for (const ChunkEntry& e : tile.Entries) {
+            PutWord(out, offset, (e.Direction & 3u) << 11 | (e.Tile & 0x3FF));
+            offset += 2;
+        }
+}
+
+}  // namespace
+
+std::unique_ptr<LevelArt> MakeSampleArt() {
+    auto art = std::make_unique<LevelArt>();
+    MakePallete(*art);
+    MakePatterns(*art);
+    MakeTiles16x16(*art);
+    for (int L = 0; L < levelart::kLargeTiles; ++L) {
+        MakePicture(art->Tiles128x128[L], L);
+        MakePicture(art->Tiles256x256[L], L);
+    }
+    return art;
+}
+
+std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind) {
+    std::vector<std::uint8_t> out(kSaveStateBytes, 0);
+    const levelart::SaveStateLayout& layout = levelart::LayoutOf(kind);
+    std::vector<std::pair<std::uint32_t, std::function<void(std::size_t)>>> blocks;
+    blocks.emplace_back(layout.pallete.offset, [&](std::size_t offset) {
+        for (const auto& line : art.Pallete)
+            for (const PalColor& c : line) {
+                PutWord(out, offset, PalleteWord(c));
+                offset += 2;
+            }
+    });
+    blocks.emplace_back(layout.tiles8x8.offset, [&](std::size_t offset) {
+        for (const Tile8x8& tile : art.Tiles8x8)
+            for (int y = 0; y < 8; ++y)
+                for (int k = 0; k < 4; ++k)
+                    out[offset++] = static_cast<std::uint8_t>((tile.at(2 * k, y) & 15) << 4 |
+                                                              (tile.at(2 * k + 1, y) & 15));
+    });
+    blocks.emplace_back(layout.tiles16x16.offset, [&](std::size_t offset) {
+        for (const Tile16x16& tile : art.Tiles16x16)
+            for (const TileMapping& m : tile.Mappings) {
+                PutWord(out, offset, MappingWord(m));
+                offset += 2;
+            }
+    });
+    if (layout.tiles128x128)
+        blocks.emplace_back(layout.tiles128x128->offset,
+                            [&](std::size_t offset) { Put128x128(art, out, offset); });
+    if (layout.tiles256x256 && !layout.largeTilesInMmd)
+        blocks.emplace_back(layout.tiles256x256->offset,
+                            [&](std::size_t offset) { Put256x256(art, out, offset); });
+    // In order of their start, so that where two blocks overlap, the one that starts later
+    // keeps its beginning.
+    std::sort(blocks.begin(), blocks.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [offset, put] : blocks) put(offset);
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeMmd(const LevelArt& art) {
+    std::vector<std::uint8_t> out(levelart::kMmdBytesNeeded, 0);
+    Put256x256(art, out, levelart::LayoutOf(LoadAs::SonicCD).tiles256x256->offset);
+    return out;
+}
+
+std::string SampleFileName(LoadAs kind) {
+    switch (kind) {
+        case LoadAs::Sonic1: return "sample-sonic1.gs0";
+        case LoadAs::Sonic2: return "sample-sonic2.gs0";
+        case LoadAs::Sonic3: return "sample-sonic3.gs0";
+        case LoadAs::SonicCrackers: return "sample-crackers.gs0";
+        case LoadAs::SonicCD: return "sample-cd.gs0";
+    }
+    return {};
+}
+
+bool WriteSamples(const std::string& folder, std::string& error) {
+    const std::unique_ptr<LevelArt> art = MakeSampleArt();
+    for (LoadAs kind : levelart::kAllKinds) {
+        const std::string path = folder + "/" + SampleFileName(kind);
+        if (!platform::WriteFileSafely(path, EncodeSaveState(*art, kind), error)) {
+            error = path + ": " + error;
+            return false;
+        }
+    }
+    const std::string mmd = folder + "/" + kSampleMmdName;
+    if (!platform::WriteFileSafely(mmd, EncodeMmd(*art), error)) {
+        error = mmd + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ripper::samples

@@ -1,0 +1,49 @@
+// Level art of our own for the sample save states and the test fixtures: a palette of four
+// distinct lines, patterns that show their flips and lines at a glance (hex digits with a corner
+// mark, arrows, shapes, solid colours), 16x16 tiles that use every flip and palette line, and
+// large tiles that form pictures. Plus the encoders that lay art out as a save state or an MMD
+// file, the inverse of the decoders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "levelart/tables.h"
+
+namespace ripper::samples {
+
+using levelart::LevelArt;
+using levelart::LoadAs;
+
+// Patterns of the sample art.
+inline constexpr int kHexGlyphs = 1;      // 1..16: the digits 0 to F
+inline constexpr int kArrows = 17;        // 17..20: up, right, down, left
+inline constexpr int kShapes = 21;        // 21..28
+inline constexpr int kSolidPatterns = 29; // 29..44: every pixel colour k = n - 29
+// 16x16 tiles filled with one colour: colour k of line p is tile kSolidTiles + 16p + k.
+inline constexpr int kSolidTiles = 256;
+
+// The whole art, every table filled. Palette colours are multiples of 17, as a load gives.
+std::unique_ptr<LevelArt> MakeSampleArt();
+
+// The length of the sample save states: every block of every kind fits.
+inline constexpr std::uint32_t kSaveStateBytes = 0x22478;
+
+// A save state of the kind holding the art: palette, patterns, 16x16 tiles and the kind's
+// large-tile table (none for SonicCD), written in the order of their offsets, so that where two
+// blocks overlap the later one is whole and the earlier one loses its tail.
+std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind);
+
+// An MMD file holding the 256x256 tiles at 0x10000.
+std::vector<std::uint8_t> EncodeMmd(const LevelArt& art);
+
+// The samples' file names, beside the program: "sample-sonic2.gs0" and so on.
+std::string SampleFileName(LoadAs kind);
+inline constexpr const char* kSampleMmdName = "sample-cd.mmd";
+
+// Writes the five save states and the MMD file into folder; false with the reason.
+bool WriteSamples(const std::string& folder, std::string& error);
+
+}  // namespace ripper::samples
