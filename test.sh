@@ -18,4 +18,9 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs" -L core
 
+echo "== fuzz targets, a short fixed run each"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+scripts/run-fuzzers.sh 20000
+
 echo "== all tests passed"
