@@ -3,4 +3,5 @@ BUILD_PACKAGES=(
     build-essential g++ cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
+    nasm gcc-mingw-w64-i686 g++-multilib qemu-user
 )

@@ -45,8 +45,7 @@ inline std::string Shown(const void* address) {
 inline std::string Shown(std::nullptr_t) { return "null"; }
 
 template <typename T>
-    requires std::is_integral_v<T> || std::is_enum_v<T>
-std::string Shown(T value) {
+requires std::is_integral_v<T> || std::is_enum_v<T> std::string Shown(T value) {
     char text[64];
     const auto bits = static_cast<std::uint64_t>(value);
     std::snprintf(text, sizeof text, "%lld (0x%llX)", static_cast<long long>(value),
@@ -55,8 +54,7 @@ std::string Shown(T value) {
 }
 
 template <typename A, typename E>
-bool CheckEqual(const A& actual, const E& expected, const char* what, const char* file,
-                int line) {
+bool CheckEqual(const A& actual, const E& expected, const char* what, const char* file, int line) {
     ++Counts().checks;
     bool same;
     if constexpr (std::is_integral_v<A> && std::is_integral_v<E>)
@@ -93,5 +91,6 @@ private:
 }  // namespace ripper::vexbit32
 
 #define CHECK(condition) ::ripper::vexbit32::CheckTrue((condition), #condition, __FILE__, __LINE__)
-#define CHECK_EQ(actual, expected) \
-    ::ripper::vexbit32::CheckEqual((actual), (expected), #actual " == " #expected, __FILE__, __LINE__)
+#define CHECK_EQ(actual, expected)                                                           \
+    ::ripper::vexbit32::CheckEqual((actual), (expected), #actual " == " #expected, __FILE__, \
+                                   __LINE__)

@@ -61,9 +61,9 @@ TEST_F(VexbitDll, ExportsTheElevenRoutinesByNameInOrdinalOrder) {
     EXPECT_EQ(image.exportName, "Vexbit.dll");
     EXPECT_EQ(image.ordinalBase, 1u);
     EXPECT_EQ(image.exportAddressCount, 11u);
-    const std::vector<std::string> expected = {"FInStr", "FLCase",   "FReverseStr", "FUCase",
-                                               "Fcall_eax", "Feip",  "Fjmp_eax",    "Frol",
-                                               "Fror",   "Fshl",     "Fshr"};
+    const std::vector<std::string> expected = {"FInStr",    "FLCase", "FReverseStr", "FUCase",
+                                               "Fcall_eax", "Feip",   "Fjmp_eax",    "Frol",
+                                               "Fror",      "Fshl",   "Fshr"};
     ASSERT_EQ(image.exports.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(image.exports[i].name, expected[i]);

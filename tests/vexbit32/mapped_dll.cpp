@@ -61,8 +61,8 @@ std::unique_ptr<MappedDll> MappedDll::Map(const std::string& path, const Resolve
         std::memcpy(base + s.virtualAddress, file.data() + s.rawOffset,
                     s.virtualSize == 0 ? s.rawSize : std::min(s.rawSize, s.virtualSize));
 
-    const std::uint32_t delta = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(base)) -
-                                pe.imageBase;
+    const std::uint32_t delta =
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(base)) - pe.imageBase;
     for (std::uint32_t rva : pe.relocations) {
         if (rva > pe.sizeOfImage - 4) {
             error = "a relocation lies outside the image";

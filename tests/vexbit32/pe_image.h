@@ -66,7 +66,12 @@ struct PeImage {
     enum : std::uint16_t { kMachineI386 = 0x14C, kPe32Magic = 0x10B };
     enum : std::uint16_t { kExecutable = 0x0002, k32BitMachine = 0x0100, kDll = 0x2000 };
     enum : std::uint32_t { kSectionExecute = 0x20000000, kSectionWrite = 0x80000000 };
-    enum { kExportDirectory = 0, kImportDirectory = 1, kRelocationDirectory = 5, kImportSlotsDirectory = 12 };
+    enum {
+        kExportDirectory = 0,
+        kImportDirectory = 1,
+        kRelocationDirectory = 5,
+        kImportSlotsDirectory = 12
+    };
 };
 
 namespace pe_detail {
@@ -81,7 +86,9 @@ public:
         for (unsigned i = 0; i < size; ++i) value |= std::uint32_t{data_[offset + i]} << (8 * i);
         return value;
     }
-    std::uint16_t U16(std::uint64_t offset) const { return static_cast<std::uint16_t>(Get(offset, 2)); }
+    std::uint16_t U16(std::uint64_t offset) const {
+        return static_cast<std::uint16_t>(Get(offset, 2));
+    }
     std::uint32_t U32(std::uint64_t offset) const { return Get(offset, 4); }
     std::string Text(std::uint64_t offset, std::uint64_t limit) const {
         std::string text;
@@ -213,21 +220,24 @@ inline std::optional<PeImage> ReadPeImage(const std::vector<std::uint8_t>& file,
         if (directoryCount > 16 || 96 + 8 * directoryCount > optionalSize)
             throw std::runtime_error("bad data directory count");
         for (std::uint32_t i = 0; i < directoryCount; ++i)
-            image.directories.push_back({b.U32(optional + 96 + 8 * i), b.U32(optional + 100 + 8 * i)});
+            image.directories.push_back(
+                {b.U32(optional + 96 + 8 * i), b.U32(optional + 100 + 8 * i)});
         image.directories.resize(16);
         const std::uint64_t table = optional + optionalSize;
         for (unsigned i = 0; i < sectionCount; ++i) {
             const std::uint64_t at = table + 40 * i;
             b.Need(at, 40);
             PeSection s;
-            for (unsigned c = 0; c < 8 && file[at + c] != 0; ++c) s.name += static_cast<char>(file[at + c]);
+            for (unsigned c = 0; c < 8 && file[at + c] != 0; ++c)
+                s.name += static_cast<char>(file[at + c]);
             s.virtualSize = b.U32(at + 8);
             s.virtualAddress = b.U32(at + 12);
             s.rawSize = b.U32(at + 16);
             s.rawOffset = b.U32(at + 20);
             s.characteristics = b.U32(at + 36);
             b.Need(s.rawOffset, s.rawSize);
-            if (std::uint64_t{s.virtualAddress} + std::max(s.virtualSize, s.rawSize) > image.sizeOfImage)
+            if (std::uint64_t{s.virtualAddress} + std::max(s.virtualSize, s.rawSize) >
+                image.sizeOfImage)
                 throw std::runtime_error("a section lies past the image size");
             image.sections.push_back(s);
         }

@@ -48,8 +48,7 @@ PLATFORM_ENTRY VEXBIT32_CALL std::int32_t lstrlenA(const char* string) {
 
 // Like the platform's: a 4-byte length, the bytes (copied when source is not null), and two
 // zero bytes after them.
-PLATFORM_ENTRY VEXBIT32_CALL char* SysAllocStringByteLen(const char* source,
-                                                         std::uint32_t length) {
+PLATFORM_ENTRY VEXBIT32_CALL char* SysAllocStringByteLen(const char* source, std::uint32_t length) {
     char* text = nullptr;
     if (!Platform().failAllocations) {
         auto* block = static_cast<char*>(std::malloc(std::size_t{length} + 6));

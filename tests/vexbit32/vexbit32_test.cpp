@@ -6,6 +6,7 @@
 //     vexbit32_test libVexbit32.so [Vexbit.dll]
 #include <dlfcn.h>
 #include <elf.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -41,7 +42,8 @@ std::uint32_t Word(const void* address) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address));
 }
 
-const char* const kRegisterNames[kRegisterCount] = {"EBX", "ECX", "EDX", "ESI", "EDI", "EBP", "EAX"};
+const char* const kRegisterNames[kRegisterCount] = {"EBX", "ECX", "EDX", "ESI",
+                                                    "EDI", "EBP", "EAX"};
 // What the probe puts in the registers before every call.
 constexpr std::uint32_t kRegistersIn[kRegisterCount] = {
     0xB1B2B3B4u, 0xC1C2C3C4u, 0xD1D2D3D4u, 0x51525354u, 0xD5D6D7D8u, 0xE1E2E3E4u, 0xA1A2A3A4u};
@@ -98,8 +100,7 @@ char* StringRoutine(const Module& module, const char* name, const char* string) 
     return reinterpret_cast<char*>(Call(module, name, {Word(&variable)}));
 }
 
-std::int32_t InStr(const Module& module, std::int32_t start, const char* text,
-                   const char* search) {
+std::int32_t InStr(const Module& module, std::int32_t start, const char* text, const char* search) {
     const char* textVariable = text;
     const char* searchVariable = search;
     return static_cast<std::int32_t>(
@@ -111,8 +112,8 @@ class GuardedPage {
 public:
     GuardedPage() {
         page_ = ::sysconf(_SC_PAGESIZE);
-        base_ = static_cast<char*>(::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE,
-                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        base_ = static_cast<char*>(
+            ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         if (base_ == MAP_FAILED || ::mprotect(base_ + page_, page_, PROT_NONE) != 0) {
             std::perror("guarded page");
             std::exit(2);
@@ -163,14 +164,21 @@ void TestShiftsAndRotations(const Module& module) {
         std::int32_t count;
         std::uint32_t expected;
     } const cases[] = {
-        {"Fshl", 1, 31, 0x80000000u},      {"Fshl", 1, 32, 1},
-        {"Fshl", 1, -1, 0x80000000u},      {"Fshl", 3, 36, 48},
-        {"Fshl", 0xFFFFFFFFu, 4, 0xFFFFFFF0u}, {"Fshl", 0x12345678u, 0, 0x12345678u},
-        {"Fshr", 0xFFFFFFFFu, 28, 15},     {"Fshr", 0x80000000u, 31, 1},
-        {"Fshr", 0x100, 40, 1},            {"Fshr", 0x12345678u, 0, 0x12345678u},
-        {"Frol", 0x80000001u, 1, 3},       {"Frol", 0x12345678u, 8, 0x34567812u},
+        {"Fshl", 1, 31, 0x80000000u},
+        {"Fshl", 1, 32, 1},
+        {"Fshl", 1, -1, 0x80000000u},
+        {"Fshl", 3, 36, 48},
+        {"Fshl", 0xFFFFFFFFu, 4, 0xFFFFFFF0u},
+        {"Fshl", 0x12345678u, 0, 0x12345678u},
+        {"Fshr", 0xFFFFFFFFu, 28, 15},
+        {"Fshr", 0x80000000u, 31, 1},
+        {"Fshr", 0x100, 40, 1},
+        {"Fshr", 0x12345678u, 0, 0x12345678u},
+        {"Frol", 0x80000001u, 1, 3},
+        {"Frol", 0x12345678u, 8, 0x34567812u},
         {"Frol", 0x12345678u, 32, 0x12345678u},
-        {"Fror", 1, 1, 0x80000000u},       {"Fror", 0x12345678u, 36, 0x81234567u},
+        {"Fror", 1, 1, 0x80000000u},
+        {"Fror", 0x12345678u, 36, 0x81234567u},
         {"Fror", 0x12345678u, -1, 0x2468ACF0u},
     };
     for (const Case& c : cases) {
@@ -188,13 +196,14 @@ void TestShiftsAndRotations(const Module& module) {
     page.Fill(0x55);
     char* narrow = page.End() - 1;
     *narrow = 40;  // 40 mod 32 = 8
-    for (const char* name : {"Fshl", "Fshr", "Frol", "Fror"}) {
-        const Context inner(std::string(name) + " with an 8-bit count");
-        const std::int32_t result = Shift(module, name, 0x00010000, narrow);
-        const std::uint32_t expected = std::string(name) == "Fshl"   ? 0x01000000u
-                                       : std::string(name) == "Frol" ? 0x01000000u
-                                                                     : 0x00000100u;
-        CHECK_EQ(static_cast<std::uint32_t>(result), expected);
+    const struct {
+        const char* name;
+        std::uint32_t expected;
+    } narrowCases[] = {
+        {"Fshl", 0x01000000u}, {"Fshr", 0x00000100u}, {"Frol", 0x01000000u}, {"Fror", 0x00000100u}};
+    for (const auto& c : narrowCases) {
+        const Context inner(std::string(c.name) + " with an 8-bit count");
+        CHECK_EQ(static_cast<std::uint32_t>(Shift(module, c.name, 0x00010000, narrow)), c.expected);
     }
     CHECK_EQ(*narrow, 40);
 }
@@ -257,21 +266,38 @@ void TestSearch(const Module& module) {
         const char* search;
         std::int32_t expected;
     } const cases[] = {
-        {1, "hello", "l", 3},  {4, "hello", "l", 4},  {5, "hello", "l", 0},
-        {6, "hello", "l", 0},  {1, "abcbd", "bd", 4}, {1, "abc", "bd", 0},
-        {1, "abc", "abc", 0},  {1, "ab", "abc", 0},   {0, "hello", "l", -1},
-        {-3, "hello", "l", 0}, {1, "aXbXc", "X", 2},  {3, "aXbXc", "X", 4},
-        {1, "Hello", "h", 0},  {2, "aaaa", "aa", 2},  {4, "aaaa", "aa", 0},
-        {3, "aaaa", "aa", 3},  {1, "xxabxab", "ab", 3}, {5, "xxabxab", "ab", 6},
-        {0x7FFFFFFF, "hello", "l", 0}, {1, "\x80\xFF\x81", "\xFF\x81", 2},
+        {1, "hello", "l", 3},
+        {4, "hello", "l", 4},
+        {5, "hello", "l", 0},
+        {6, "hello", "l", 0},
+        {1, "abcbd", "bd", 4},
+        {1, "abc", "bd", 0},
+        {1, "abc", "abc", 0},
+        {1, "ab", "abc", 0},
+        {0, "hello", "l", -1},
+        {-3, "hello", "l", 0},
+        {1, "aXbXc", "X", 2},
+        {3, "aXbXc", "X", 4},
+        {1, "Hello", "h", 0},
+        {2, "aaaa", "aa", 2},
+        {4, "aaaa", "aa", 0},
+        {3, "aaaa", "aa", 3},
+        {1, "xxabxab", "ab", 3},
+        {5, "xxabxab", "ab", 6},
+        {0x7FFFFFFF, "hello", "l", 0},
+        {1, "\x80\xFF\x81", "\xFF\x81", 2},
         // An empty search string is found at the start, while the start lies in the text.
-        {1, "hello", "", 1},   {5, "hello", "", 5},   {6, "hello", "", 0},
-        {1, "", "", 0},        {0, "hello", "", -1},  {-1, "hello", "", 0},
+        {1, "hello", "", 1},
+        {5, "hello", "", 5},
+        {6, "hello", "", 0},
+        {1, "", "", 0},
+        {0, "hello", "", -1},
+        {-1, "hello", "", 0},
     };
     const int allocationsBefore = Platform().allocations;
     for (const Case& c : cases) {
-        const Context inner("start " + std::to_string(c.start) + " in " + Shown(std::string(c.text)) +
-                            " for " + Shown(std::string(c.search)));
+        const Context inner("start " + std::to_string(c.start) + " in " +
+                            Shown(std::string(c.text)) + " for " + Shown(std::string(c.search)));
         CHECK_EQ(InStr(module, c.start, c.text, c.search), c.expected);
     }
     CHECK_EQ(Platform().allocations, allocationsBefore);  // the search allocates nothing
@@ -328,9 +354,8 @@ void TestFeip(const Module& module) {
 constexpr std::uint32_t kSecondWord = 0x5EC0DD00u;
 
 void SetTargetLeaves() {
-    const std::uint32_t leaves[kRegisterCount] = {0x7B000001u, 0x7C000002u, 0x7D000003u,
-                                                  0x75000004u, 0x7E000005u, 0,
-                                                  0x7A000006u};
+    const std::uint32_t leaves[kRegisterCount] = {
+        0x7B000001u, 0x7C000002u, 0x7D000003u, 0x75000004u, 0x7E000005u, 0, 0x7A000006u};
     std::copy(std::begin(leaves), std::end(leaves), target_leaves);
     target_entry = TargetEntry{};
 }
@@ -360,7 +385,8 @@ void TestFcallEax(const Module& module) {
     void* routine = module.routine("Fcall_eax");
     if (!CHECK(routine != nullptr)) return;
     SetTargetLeaves();
-    const ProbeCall& call = Probe(routine, {Word(reinterpret_cast<void*>(&CallTarget)), kSecondWord});
+    const ProbeCall& call =
+        Probe(routine, {Word(reinterpret_cast<void*>(&CallTarget)), kSecondWord});
     const std::uint32_t* stack = target_entry.stack;
     CheckTargetRegisters(reinterpret_cast<void*>(&CallTarget));
     // The return address into Fcall_eax follows its call of EAX (FF D0).
@@ -381,7 +407,8 @@ void TestFjmpEax(const Module& module) {
     void* routine = module.routine("Fjmp_eax");
     if (!CHECK(routine != nullptr)) return;
     SetTargetLeaves();
-    const ProbeCall& call = Probe(routine, {Word(reinterpret_cast<void*>(&JumpTarget)), kSecondWord});
+    const ProbeCall& call =
+        Probe(routine, {Word(reinterpret_cast<void*>(&JumpTarget)), kSecondWord});
     const std::uint32_t* stack = target_entry.stack;
     CheckTargetRegisters(reinterpret_cast<void*>(&JumpTarget));
     CHECK_EQ(stack[0], kRegistersIn[kEdx]);  // no return address of its own
@@ -429,6 +456,29 @@ void RunAll(const Module& module) {
                 Counts().failures - failuresBefore);
 }
 
+// A routine that breaks its contract may well crash the program: say in which case it did.
+void ReportCrash(int) {
+    // No allocation here: the heap may be what broke.
+    const char* context = Counts().context.c_str();
+    (void)!::write(STDOUT_FILENO, "CRASH [", 7);
+    (void)!::write(STDOUT_FILENO, context, std::strlen(context));
+    (void)!::write(STDOUT_FILENO, "]\n", 2);
+    ::_exit(1);
+}
+
+void ReportCrashes() {
+    static char alternateStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    ::sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = ReportCrash;
+    action.sa_flags = SA_ONSTACK;
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        ::sigaction(signal, &action, nullptr);
+}
+
 void* BindPlatformRoutine(const std::string& module, const PeImport& routine) {
     if (module == "KERNEL32.dll" && !routine.byOrdinal && routine.name == "lstrlenA")
         return reinterpret_cast<void*>(&lstrlenA);
@@ -446,6 +496,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s libVexbit32.so [Vexbit.dll]\n", argv[0]);
         return 2;
     }
+    ReportCrashes();
 
     void* handle = ::dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
