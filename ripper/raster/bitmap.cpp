@@ -41,7 +41,8 @@ void cBitMap::SetGeometry(const platform::BITMAPINFOHEADER& header) {
     const std::int64_t stride = platform::DibStride(width, bitCount);
     // A refused header may give values these fields cannot hold; they only describe it then.
     Padding_ = static_cast<std::int16_t>(stride - (width * bitCount + 7) / 8);
-    bmi_.bmiHeader.biSizeImage = static_cast<std::uint32_t>(stride * header.biHeight);
+    bmi_.bmiHeader.biSizeImage = static_cast<std::uint32_t>(
+        static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(header.biHeight));
 }
 
 void cBitMap::Refuse(const char* message) {
