@@ -20,8 +20,9 @@ namespace ripper::raster {
 //    bmi holding the refused header, Bits the previous image's buffer, FileName empty,
 //    OrderState unchanged. MakeNew refuses depths other than 16, 24 and 32, a width or height
 //    below 1, and a picture of 2^31 bits or more; Load refuses those and files it cannot take
-//    (see Load). In this state, as in Empty, SetPixel and GetPixel touch no pixel, DrawTo draws
-//    nothing, and Save and ZOrder refuse.
+//    (see Load). In this state, as in Empty, SetPixel and GetPixel touch no pixel (SetPixel
+//    still clips against the refused size and rewrites Blend), DrawTo draws nothing, and Save
+//    and ZOrder refuse.
 // Releasing the platform handles (when remade or destroyed) always deletes the context before
 // the section selected into it.
 class cBitMap {
@@ -43,7 +44,8 @@ public:
     //  - a header it does not take (depth, header size, compression, top-down rows, size, or
     //    pixel rows that the file does not hold in full): a box in the manner of the depth
     //    message, and the Refused state with the file's header.
-    // OrderState is never touched.
+    // The rows are taken as the file stores them from bfOffBits on (alpha bytes and bit 15 of
+    // 16-bit words included), with the row padding zeroed. OrderState is never touched.
     void Load(std::string FromFile);
 
     // Makes a black picture, height first. See the states above for what it refuses.
@@ -69,7 +71,8 @@ public:
 
     // Writes the bitmap as a BMP file through a temporary file. An empty ToFile writes FileName
     // after asking whether to overwrite it (nothing when FileName is empty too). True only when
-    // the file was written; a target that cannot be written gets an error box.
+    // the file was written; a bitmap without a picture, or a target that cannot be written,
+    // gets an error box naming the file, and any earlier file of that name is left as it was.
     bool Save(std::string ToFile);
 
     // Presents the dWidth x dHeight rectangle at (From_X, From_Y) at (To_X, To_Y) of the target:

@@ -12,10 +12,10 @@ namespace {
 using Labels = std::vector<int>;
 
 // Gives stored cell k (in buffer order) the colour bytes k, k + 64, k + 128; a fourth byte,
-// where there is one, gets 200 + k.
+// where there is one, gets 200 + k. (At 16 bits the labels overlap; they only fill the buffer.)
 void Label(cBitMap& bmp) {
     const std::size_t size = bmp.bmi().bmiHeader.biBitCount / 8;
-    for (std::size_t k = 0; k * size < bmp.Bits().size(); ++k) {
+    for (std::size_t k = 0; k * size + 3 <= bmp.Bits().size(); ++k) {
         std::uint8_t* p = bmp.Bits().data() + k * size;
         p[0] = static_cast<std::uint8_t>(k);
         p[1] = static_cast<std::uint8_t>(k + 64);
@@ -28,7 +28,7 @@ void Label(cBitMap& bmp) {
 Labels LabelsOf(const cBitMap& bmp) {
     const std::size_t size = bmp.bmi().bmiHeader.biBitCount / 8;
     Labels labels;
-    for (std::size_t k = 0; k * size < bmp.Bits().size(); ++k) {
+    for (std::size_t k = 0; k * size + 3 <= bmp.Bits().size(); ++k) {
         const std::uint8_t* p = bmp.Bits().data() + k * size;
         EXPECT_EQ(p[1], static_cast<std::uint8_t>(p[0] + 64)) << "cell " << k;
         EXPECT_EQ(p[2], static_cast<std::uint8_t>(p[0] + 128)) << "cell " << k;
