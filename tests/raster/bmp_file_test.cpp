@@ -35,7 +35,7 @@ void Put32(Bytes& out, std::uint32_t v) {
 }
 
 // A BMP file as other programs may write it, field by field.
-struct FileSpec {
+struct FileLayout {
     std::uint16_t type = 0x4D42;
     std::uint32_t offBits = 54;
     std::uint32_t headerSize = 40;
@@ -72,19 +72,19 @@ struct FileSpec {
 
 // 2 x 2 pictures: 24 bits with padding bytes the file leaves dirty, 16 bits with bit 15 set in
 // one word, 32 bits with an alpha byte in each pixel.
-FileSpec Good24() {
-    FileSpec f;
+FileLayout Good24() {
+    FileLayout f;
     f.pixels = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE, 7, 8, 9, 10, 11, 12, 0xEE, 0xEE};
     return f;
 }
-FileSpec Good16() {
-    FileSpec f;
+FileLayout Good16() {
+    FileLayout f;
     f.bitCount = 16;
     f.pixels = {0x1F, 0x00, 0xE0, 0x83, 0x00, 0x7C, 0xFF, 0x7F};
     return f;
 }
-FileSpec Good32() {
-    FileSpec f;
+FileLayout Good32() {
+    FileLayout f;
     f.bitCount = 32;
     f.pixels = {1, 2, 3, 0x80, 4, 5, 6, 0x81, 7, 8, 9, 0x82, 10, 11, 12, 0xFF};
     return f;
@@ -237,12 +237,12 @@ TEST_F(BmpFile, ADrawnBitmapComesBackFromItsFileUnchanged) {
 TEST_F(BmpFile, LoadTakesTheFileRowsAndHeaderAsStored) {
     struct Case {
         const char* name;
-        FileSpec spec;
+        FileLayout layout;
         Bytes bits;
     };
-    FileSpec gap = Good24();
+    FileLayout gap = Good24();
     gap.offBits = 60;
-    FileSpec palette = Good32();
+    FileLayout palette = Good32();
     palette.clrUsed = 2;
     palette.offBits = 62;
     const Case cases[] = {
@@ -254,16 +254,16 @@ TEST_F(BmpFile, LoadTakesTheFileRowsAndHeaderAsStored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = Write(std::string(c.name) + ".bmp", c.spec.Encode());
+        const std::string path = Write(std::string(c.name) + ".bmp", c.layout.Encode());
         cBitMap bmp;
         bmp.Load(path);
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_EQ(BitsOf(bmp), c.bits);
         const platform::BITMAPINFOHEADER& h = bmp.bmi().bmiHeader;
-        EXPECT_EQ(h.biBitCount, c.spec.bitCount);
+        EXPECT_EQ(h.biBitCount, c.layout.bitCount);
         EXPECT_EQ(h.biSizeImage, c.bits.size()) << "recomputed; the file says 0";
         EXPECT_EQ(h.biXPelsPerMeter, 2835);
-        EXPECT_EQ(h.biClrUsed, c.spec.clrUsed);
+        EXPECT_EQ(h.biClrUsed, c.layout.clrUsed);
         EXPECT_EQ(bmp.Width(), 2);
         EXPECT_EQ(bmp.Height(), 2);
         EXPECT_NE(bmp.hDC(), 0u);
@@ -284,7 +284,7 @@ TEST_F(BmpFile, LoadAgainWithoutANameReadsTheSameFile) {
     const std::string path = Write("24-bit.bmp", Good24().Encode());
     cBitMap bmp;
     bmp.Load(path);
-    FileSpec changed = Good24();
+    FileLayout changed = Good24();
     changed.pixels[0] = 99;
     folder.Write("24-bit.bmp", changed.Encode());
     bmp.Load("");
@@ -320,7 +320,7 @@ TEST_F(BmpFile, AMissingFileIsReportedAndTheBitmapKept) {
 }
 
 TEST_F(BmpFile, AFileThatIsNoBitmapIsReportedAndTheBitmapKept) {
-    FileSpec notBm = Good24();
+    FileLayout notBm = Good24();
     notBm.type = 0x5A4D;
     const struct {
         const char* name;
@@ -356,44 +356,44 @@ TEST_F(BmpFile, AFileThatIsNoBitmapIsReportedAndTheBitmapKept) {
 TEST_F(BmpFile, AHeaderThatIsNotTakenLeavesTheRefusedState) {
     struct Case {
         const char* name;
-        FileSpec spec;
+        FileLayout layout;
         const char* message;
     };
     auto with = [](auto change) {
-        FileSpec f = Good24();
+        FileLayout f = Good24();
         change(f);
         return f;
     };
     const Case cases[] = {
-        {"8-bit", with([](FileSpec& f) { f.bitCount = 8; }), kDepthNotSupported},
-        {"1-bit", with([](FileSpec& f) { f.bitCount = 1; }), kDepthNotSupported},
+        {"8-bit", with([](FileLayout& f) { f.bitCount = 8; }), kDepthNotSupported},
+        {"1-bit", with([](FileLayout& f) { f.bitCount = 1; }), kDepthNotSupported},
         {"largest-everything",
-         with([](FileSpec& f) { f.bitCount = 0xFFFF, f.width = INT32_MAX, f.height = INT32_MAX; }),
+         with([](FileLayout& f) { f.bitCount = 0xFFFF, f.width = INT32_MAX, f.height = INT32_MAX; }),
          kDepthNotSupported},
-        {"core-header", with([](FileSpec& f) { f.headerSize = 12; }),
+        {"core-header", with([](FileLayout& f) { f.headerSize = 12; }),
          "Bitmap header not supported! Must be the 40-byte header."},
-        {"v5-header", with([](FileSpec& f) { f.headerSize = 124; }),
+        {"v5-header", with([](FileLayout& f) { f.headerSize = 124; }),
          "Bitmap header not supported! Must be the 40-byte header."},
-        {"rle", with([](FileSpec& f) { f.compression = 1; }),
+        {"rle", with([](FileLayout& f) { f.compression = 1; }),
          "Bitmap compression not supported! Must be uncompressed."},
-        {"bit-fields", with([](FileSpec& f) { f.compression = 3; }),
+        {"bit-fields", with([](FileLayout& f) { f.compression = 3; }),
          "Bitmap compression not supported! Must be uncompressed."},
-        {"top-down", with([](FileSpec& f) { f.height = -2; }),
+        {"top-down", with([](FileLayout& f) { f.height = -2; }),
          "Top-down bitmaps not supported! Rows must be stored bottom-up."},
-        {"width-0", with([](FileSpec& f) { f.width = 0; }), kSizeNotSupported},
-        {"height-0", with([](FileSpec& f) { f.height = 0; }), kSizeNotSupported},
-        {"too-many-bits", with([](FileSpec& f) { f.width = 0x7FFFFFFF, f.height = 1; }),
+        {"width-0", with([](FileLayout& f) { f.width = 0; }), kSizeNotSupported},
+        {"height-0", with([](FileLayout& f) { f.height = 0; }), kSizeNotSupported},
+        {"too-many-bits", with([](FileLayout& f) { f.width = 0x7FFFFFFF, f.height = 1; }),
          kSizeNotSupported},
-        {"rows-past-the-end", with([](FileSpec& f) { f.height = 3; }),
+        {"rows-past-the-end", with([](FileLayout& f) { f.height = 3; }),
          "Bitmap file incomplete! Must hold every pixel row its header describes, after the "
          "headers."},
-        {"huge-but-possible", with([](FileSpec& f) { f.width = 4096, f.height = 4096; }),
+        {"huge-but-possible", with([](FileLayout& f) { f.width = 4096, f.height = 4096; }),
          "Bitmap file incomplete! Must hold every pixel row its header describes, after the "
          "headers."},
-        {"pixels-inside-headers", with([](FileSpec& f) { f.offBits = 10; }),
+        {"pixels-inside-headers", with([](FileLayout& f) { f.offBits = 10; }),
          "Bitmap file incomplete! Must hold every pixel row its header describes, after the "
          "headers."},
-        {"pixels-past-the-end", with([](FileSpec& f) { f.offBits = 0xFFFFFFF0; }),
+        {"pixels-past-the-end", with([](FileLayout& f) { f.offBits = 0xFFFFFFF0; }),
          "Bitmap file incomplete! Must hold every pixel row its header describes, after the "
          "headers."},
     };
@@ -404,7 +404,7 @@ TEST_F(BmpFile, AHeaderThatIsNotTakenLeavesTheRefusedState) {
         bmp.ZOrder(1);
         const Bytes before = BitsOf(bmp);
         dialogs.shown.clear();
-        const std::string path = Write(std::string(c.name) + ".bmp", c.spec.Encode());
+        const std::string path = Write(std::string(c.name) + ".bmp", c.layout.Encode());
         bmp.Load(path);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, c.message);
@@ -412,9 +412,9 @@ TEST_F(BmpFile, AHeaderThatIsNotTakenLeavesTheRefusedState) {
         EXPECT_EQ(dialogs.shown[0].icon, Icon::None);
         EXPECT_EQ(bmp.FileName(), "");
         EXPECT_EQ(bmp.hDC(), 0u);
-        EXPECT_EQ(bmp.Width(), c.spec.width);
-        EXPECT_EQ(bmp.Height(), c.spec.height);
-        EXPECT_EQ(bmp.bmi().bmiHeader.biSize, c.spec.headerSize);
+        EXPECT_EQ(bmp.Width(), c.layout.width);
+        EXPECT_EQ(bmp.Height(), c.layout.height);
+        EXPECT_EQ(bmp.bmi().bmiHeader.biSize, c.layout.headerSize);
         EXPECT_EQ(BitsOf(bmp), before);
         EXPECT_EQ(bmp.OrderState(), 1);
         EXPECT_EQ(platform::LiveSections(), sections);
@@ -439,7 +439,7 @@ TEST_F(BmpFile, LoadKeepsOrderStateAndMakeNewKeepsTheFileResolution) {
 }
 
 TEST_F(BmpFile, ThousandsOfCyclesLeaveNoHandleBehind) {
-    FileSpec eightBits = Good24();
+    FileLayout eightBits = Good24();
     eightBits.bitCount = 8;
     const std::string good = Write("24-bit.bmp", Good24().Encode());
     const std::string eight = Write("8-bit.bmp", eightBits.Encode());
