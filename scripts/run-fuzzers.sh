@@ -12,7 +12,8 @@ for fuzzer in "$bin"/*_fuzzer; do
     work=build/fuzz-work/$name
     mkdir -p "$work" "$seeds/$name"
     echo "-- $name: $runs runs"
-    "$fuzzer" -runs="$runs" -max_len=65536 -print_final_stats=1 "$work" "$seeds/$name" \
+    "$fuzzer" -runs="$runs" -max_len=65536 -print_final_stats=1 \
+        -artifact_prefix="build/fuzz-work/$name-" "$work" "$seeds/$name" \
         2> "build/fuzz-work/$name.log" || { tail -50 "build/fuzz-work/$name.log"; exit 1; }
     grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "build/fuzz-work/$name.log" || true
 done
