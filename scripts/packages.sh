@@ -3,4 +3,5 @@ BUILD_PACKAGES=(
     build-essential g++ cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
+    qt6-base-dev
 )

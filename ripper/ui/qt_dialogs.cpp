@@ -1,0 +1,72 @@
+#include "ui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace ripper::ui {
+
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+std::string ToUtf8(const QString& text) { return text.toStdString(); }
+
+}  // namespace
+
+QString QtFilter(const std::vector<platform::FileFilter>& filters) {
+    QStringList entries;
+    for (const platform::FileFilter& filter : filters)
+        entries << FromUtf8(filter.description) + " (" + FromUtf8(filter.pattern) + ")";
+    return entries.join(";;");
+}
+
+QWidget* QtDialogs::parentWidget() const {
+    return parent_ ? parent_.data() : QApplication::activeWindow();
+}
+
+platform::Answer QtDialogs::MessageBox(const std::string& text, const std::string& title,
+                                       platform::Icon icon, platform::Buttons buttons) {
+    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+    switch (icon) {
+        case platform::Icon::Error: qtIcon = QMessageBox::Critical; break;
+        case platform::Icon::Information: qtIcon = QMessageBox::Information; break;
+        case platform::Icon::Question: qtIcon = QMessageBox::Question; break;
+        case platform::Icon::None: break;
+    }
+    const QMessageBox::StandardButtons qtButtons =
+        buttons == platform::Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
+                                            : QMessageBox::StandardButtons(QMessageBox::Ok);
+    QString body = FromUtf8(text);
+    body.replace("\r\n", "\n");
+    QMessageBox box(qtIcon, title.empty() ? platform::kAppTitle : FromUtf8(title), body,
+                    qtButtons, parentWidget());
+    const int answer = box.exec();
+    if (buttons == platform::Buttons::YesNo)
+        return answer == QMessageBox::Yes ? platform::Answer::Yes : platform::Answer::No;
+    return platform::Answer::Ok;
+}
+
+std::string QtDialogs::OpenFile(const platform::FileDialogSetup& setup) {
+    return ToUtf8(QFileDialog::getOpenFileName(parentWidget(), FromUtf8(setup.title),
+                                               FromUtf8(setup.initialFolder),
+                                               QtFilter(setup.filters)));
+}
+
+std::string QtDialogs::SaveFile(const platform::FileDialogSetup& setup) {
+    return ToUtf8(QFileDialog::getSaveFileName(parentWidget(), FromUtf8(setup.title),
+                                               FromUtf8(setup.initialFolder),
+                                               QtFilter(setup.filters)));
+}
+
+platform::ColorChoice QtDialogs::ChooseColor() {
+    const QColor color = QColorDialog::getColor(Qt::black, parentWidget());
+    if (!color.isValid()) return {};
+    const auto packed = static_cast<std::uint32_t>(color.red()) |
+                        static_cast<std::uint32_t>(color.green()) << 8 |
+                        static_cast<std::uint32_t>(color.blue()) << 16;
+    return {packed, true};
+}
+
+}  // namespace ripper::ui
