@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace ripper::tiles {
 
@@ -91,76 +92,110 @@ void PutTile16x16(const Canvas& canvas, const LevelArt& art, const Tile16x16& ti
     }
 }
 
-// A 16x16 tile drawn once into a small buffer of the bitmap's format, rows top-down.
+// Draws a 16x16 tile into a buffer of 16 x 16 pixels of the bitmap's format, rows top-down.
+// False when the tile refers outside the tables; such a tile is drawn pixel by pixel instead.
 template <int P>
-struct Rendered {
-    std::uint8_t pixels[16 * 16 * P];
-
-    // False when the tile refers outside the tables; such a tile is drawn pixel by pixel.
-    bool Render(const Canvas& canvas, const LevelArt& art, const Tile16x16& tile,
-                std::uint8_t Direction) {
-        const int h = FlipsHorizontally(Direction), v = FlipsVertically(Direction);
-        for (int q = 0; q < 4; ++q) {
-            const levelart::TileMapping& m = tile.Mappings[q];
-            if (m.Tile < 0 || m.Tile >= levelart::kTiles8x8 ||
-                m.Pallete >= levelart::kPalleteLines)
-                return false;
-            const int X = q % 2 == 0 ? 8 * h : 8 - 8 * h;
-            const int Y = q / 2 == 0 ? 8 * v : 8 - 8 * v;
-            const int hh = (FlipsHorizontally(m.Direction) + h) % 2;
-            const int vv = (FlipsVertically(m.Direction) + v) % 2;
-            const auto& colors = canvas.colors[m.Pallete];
-            const std::uint8_t* source = art.Tiles8x8[m.Tile].Pixels.data();
-            for (int j = 0; j < 8; ++j, source += 8) {
-                std::uint8_t* row = pixels + ((Y + (vv ? 7 - j : j)) * 16 + X) * P;
-                for (int i = 0; i < 8; ++i) {
-                    const std::uint8_t k = source[i];
-                    if (k >= levelart::kColorsPerLine) return false;
-                    std::memcpy(row + (hh ? 7 - i : i) * P, colors[k], P);
-                }
+bool Render(const Canvas& canvas, const LevelArt& art, const Tile16x16& tile,
+            std::uint8_t Direction, std::uint8_t* pixels) {
+    const int h = FlipsHorizontally(Direction), v = FlipsVertically(Direction);
+    for (int q = 0; q < 4; ++q) {
+        const levelart::TileMapping& m = tile.Mappings[q];
+        if (m.Tile < 0 || m.Tile >= levelart::kTiles8x8 || m.Pallete >= levelart::kPalleteLines)
+            return false;
+        const int X = q % 2 == 0 ? 8 * h : 8 - 8 * h;
+        const int Y = q / 2 == 0 ? 8 * v : 8 - 8 * v;
+        const int hh = (FlipsHorizontally(m.Direction) + h) % 2;
+        const int vv = (FlipsVertically(m.Direction) + v) % 2;
+        const auto& colors = canvas.colors[m.Pallete];
+        const std::uint8_t* source = art.Tiles8x8[m.Tile].Pixels.data();
+        for (int j = 0; j < 8; ++j, source += 8) {
+            std::uint8_t* row = pixels + ((Y + (vv ? 7 - j : j)) * 16 + X) * P;
+            std::uint8_t mask = 0;
+            for (int i = 0; i < 8; ++i) mask |= source[i];
+            if (mask >= levelart::kColorsPerLine) return false;
+            if (hh) {
+                for (int i = 0; i < 8; ++i) std::memcpy(row + (7 - i) * P, colors[source[i]], P);
+            } else {
+                for (int i = 0; i < 8; ++i) std::memcpy(row + i * P, colors[source[i]], P);
             }
         }
-        return true;
     }
+    return true;
+}
 
-    // Copies the rows and columns that fall on the bitmap.
-    void Put(const Canvas& canvas, int x, int y) const {
-        const int x0 = std::max(x, 0), x1 = std::min(x + 16, canvas.width);
-        const int y0 = std::max(y, 0), y1 = std::min(y + 16, canvas.height);
-        if (x0 >= x1 || y0 >= y1) return;
-        const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * P;
-        if (bytes == 16 * P) {
-            for (int py = y0; py < y1; ++py)
-                std::memcpy(canvas.Pixel(x, py), pixels + (py - y) * 16 * P, 16 * P);
-            return;
-        }
-        for (int py = y0; py < y1; ++py)
-            std::memcpy(canvas.Pixel(x0, py), pixels + ((py - y) * 16 + (x0 - x)) * P, bytes);
+// Copies the rows and columns of a rendered tile that fall on the bitmap.
+template <int P>
+void Put(const Canvas& canvas, const std::uint8_t* pixels, int x, int y) {
+    const int x0 = std::max(x, 0), x1 = std::min(x + 16, canvas.width);
+    const int y0 = std::max(y, 0), y1 = std::min(y + 16, canvas.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Rows are stored bottom-up: each picture row down is one stride back in the buffer.
+    std::uint8_t* target = canvas.Pixel(x0, y0);
+    const std::uint8_t* source = pixels + ((y0 - y) * 16 + (x0 - x)) * P;
+    if (x1 - x0 == 16) {
+        for (int py = y0; py < y1; ++py, target -= canvas.stride, source += 16 * P)
+            std::memcpy(target, source, 16 * P);
+        return;
     }
-};
+    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * P;
+    for (int py = y0; py < y1; ++py, target -= canvas.stride, source += 16 * P)
+        std::memcpy(target, source, bytes);
+}
 
 template <int P>
 void PutTile16x16Fast(const Canvas& canvas, const LevelArt& art, int Tile, int x, int y,
                       std::uint8_t Direction) {
     const Tile16x16& tile = art.Tiles16x16[Tile];
-    Rendered<P> rendered;
-    if (rendered.Render(canvas, art, tile, Direction))
-        rendered.Put(canvas, x, y);
+    std::uint8_t pixels[16 * 16 * P];
+    if (Render<P>(canvas, art, tile, Direction, pixels))
+        Put<P>(canvas, pixels, x, y);
     else
         PutTile16x16(canvas, art, tile, x, y, Direction);
 }
 
-// A large tile: each different (16x16 tile, flips) of its cells is rendered once and copied
-// into every cell that shows it.
+}  // namespace
+
+// Every (16x16 tile, flips) drawn so far, rendered once in the bitmap's format.
+struct Compositor::RenderCache {
+    static constexpr int kKeys = levelart::kTiles16x16 * 4;
+    static constexpr std::int16_t kUnseen = -1;
+    static constexpr std::int16_t kNotDrawable = -2;
+
+    explicit RenderCache(int bytes) : bytesPerPixel(bytes) {
+        slotOf.fill(kUnseen);
+        pixels.reserve(static_cast<std::size_t>(kKeys) * 16 * 16 * bytes);
+    }
+
+    // The rendered pixels of a tile, or nullptr when it must be drawn pixel by pixel.
+    template <int P>
+    const std::uint8_t* Find(const Canvas& canvas, const LevelArt& art, int Tile, int flips) {
+        std::int16_t& slot = slotOf[Tile * 4 + flips];
+        if (slot == kUnseen) {
+            const std::size_t at = pixels.size();
+            pixels.resize(at + 16 * 16 * P);
+            if (Render<P>(canvas, art, art.Tiles16x16[Tile], static_cast<std::uint8_t>(flips),
+                          pixels.data() + at)) {
+                slot = static_cast<std::int16_t>(at / (16 * 16 * P));
+            } else {
+                pixels.resize(at);
+                slot = kNotDrawable;
+            }
+        }
+        return slot < 0 ? nullptr : pixels.data() + static_cast<std::size_t>(slot) * 16 * 16 * P;
+    }
+
+    int bytesPerPixel;
+    std::array<std::int16_t, kKeys> slotOf;
+    std::vector<std::uint8_t> pixels;
+};
+
+namespace {
+
+// A large tile: each different (16x16 tile, flips) is rendered once and copied into every cell
+// that shows it.
 template <int P, int N>
 void PutLargeTile(const Canvas& canvas, const LevelArt& art, const levelart::LargeTile<N>& large,
-                  int x, int y) {
-    constexpr int kKeys = levelart::kTiles16x16 * 4;
-    auto slotOf = std::make_unique<std::array<std::int16_t, kKeys>>();
-    slotOf->fill(-1);
-    auto rendered = std::make_unique<Rendered<P>[]>(N * N);
-    std::array<bool, N * N> drawable{};
-    int used = 0;
+                  int x, int y, Compositor::RenderCache& cache) {
     for (int r = 0; r < N; ++r) {
         for (int c = 0; c < N; ++c) {
             const ChunkEntry& e = large.at(c, r);
@@ -168,14 +203,8 @@ void PutLargeTile(const Canvas& canvas, const LevelArt& art, const levelart::Lar
             if (e.Tile < 0 || e.Tile >= levelart::kTiles16x16 || canvas.Misses(cellX, cellY, 16))
                 continue;
             const int flips = FlipsHorizontally(e.Direction) | FlipsVertically(e.Direction) << 1;
-            std::int16_t& slot = (*slotOf)[e.Tile * 4 + flips];
-            if (slot < 0) {
-                slot = static_cast<std::int16_t>(used++);
-                drawable[slot] = rendered[slot].Render(canvas, art, art.Tiles16x16[e.Tile],
-                                                       static_cast<std::uint8_t>(flips));
-            }
-            if (drawable[slot])
-                rendered[slot].Put(canvas, cellX, cellY);
+            if (const std::uint8_t* pixels = cache.Find<P>(canvas, art, e.Tile, flips))
+                Put<P>(canvas, pixels, cellX, cellY);
             else
                 PutTile16x16(canvas, art, art.Tiles16x16[e.Tile], cellX, cellY, e.Direction);
         }
@@ -184,18 +213,35 @@ void PutLargeTile(const Canvas& canvas, const LevelArt& art, const levelart::Lar
 
 template <int N>
 void WriteLarge(raster::cBitMap& bitmap, const LevelArt& art, const levelart::LargeTile<N>& large,
-                int x, int y) {
+                int x, int y, std::unique_ptr<Compositor::RenderCache>* kept) {
     const Canvas canvas(bitmap, art);
     if (canvas.bytesPerPixel == 0 || canvas.Misses(x, y, 16 * N)) return;
+    std::unique_ptr<Compositor::RenderCache> local;
+    std::unique_ptr<Compositor::RenderCache>& cache = kept ? *kept : local;
+    if (!cache || cache->bytesPerPixel != canvas.bytesPerPixel)
+        cache = std::make_unique<Compositor::RenderCache>(canvas.bytesPerPixel);
     switch (canvas.bytesPerPixel) {
-        case 2: PutLargeTile<2>(canvas, art, large, x, y); break;
-        case 3: PutLargeTile<3>(canvas, art, large, x, y); break;
-        case 4: PutLargeTile<4>(canvas, art, large, x, y); break;
+        case 2: PutLargeTile<2>(canvas, art, large, x, y, *cache); break;
+        case 3: PutLargeTile<3>(canvas, art, large, x, y, *cache); break;
+        case 4: PutLargeTile<4>(canvas, art, large, x, y, *cache); break;
         default: break;
     }
 }
 
 }  // namespace
+
+Compositor::Compositor(const LevelArt& art) : art_(art) {}
+
+Compositor::~Compositor() = default;
+
+Compositor::CacheScope::CacheScope(const Compositor& compositor) : compositor_(compositor) {
+    compositor_.scoped_ = true;
+}
+
+Compositor::CacheScope::~CacheScope() {
+    compositor_.scoped_ = false;
+    compositor_.cache_.reset();
+}
 
 void Compositor::WriteTile8x8(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
                               std::int16_t y, std::uint8_t tilpallete, std::uint8_t Direction,
@@ -222,13 +268,13 @@ void Compositor::WriteTile16x16(raster::cBitMap& bmptodraw, std::int16_t Tile, s
 void Compositor::WriteTile128x128(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
                                   std::int16_t y) const {
     if (Tile < 0 || Tile >= levelart::kLargeTiles) return;
-    WriteLarge(bmptodraw, art_, art_.Tiles128x128[Tile], x, y);
+    WriteLarge(bmptodraw, art_, art_.Tiles128x128[Tile], x, y, scoped_ ? &cache_ : nullptr);
 }
 
 void Compositor::WriteTile256x256(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
                                   std::int16_t y) const {
     if (Tile < 0 || Tile >= levelart::kLargeTiles) return;
-    WriteLarge(bmptodraw, art_, art_.Tiles256x256[Tile], x, y);
+    WriteLarge(bmptodraw, art_, art_.Tiles256x256[Tile], x, y, scoped_ ? &cache_ : nullptr);
 }
 
 void Compositor::DrawTile8x8(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,

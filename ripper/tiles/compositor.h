@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "levelart/tables.h"
 #include "platform/surface.h"
@@ -18,7 +19,7 @@ namespace ripper::tiles {
 class Compositor {
 public:
     // Reads the tables as they stand at each call.
-    explicit Compositor(const levelart::LevelArt& art) : art_(art) {}
+    explicit Compositor(const levelart::LevelArt& art);
 
     // One 8x8 pattern at (x, y), its own flip combined with the extra flips (0 or 1) by
     // exclusive-or.
@@ -46,8 +47,28 @@ public:
     void DrawTile256x256(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
                          std::int16_t y) const;
 
+    // While a CacheScope is open, the 16x16 tiles rendered for large tiles are kept from one
+    // call to the next instead of being rendered again; the tables must not change meanwhile.
+    // The sheet export holds one for each file it draws.
+    class CacheScope {
+    public:
+        explicit CacheScope(const Compositor& compositor);
+        ~CacheScope();
+        CacheScope(const CacheScope&) = delete;
+        CacheScope& operator=(const CacheScope&) = delete;
+
+    private:
+        const Compositor& compositor_;
+    };
+
+    ~Compositor();
+
+    struct RenderCache;
+
 private:
     const levelart::LevelArt& art_;
+    mutable bool scoped_ = false;
+    mutable std::unique_ptr<RenderCache> cache_;  // kept between calls while scoped_
 };
 
 // The drawing as its rules state it: every pixel through cBitMap's SetPixel with Blend 255,

@@ -12,6 +12,7 @@ DumpResult SheetExport::WriteSheet(const std::string& title, int width, int heig
     if (path.empty()) return DumpResult::Cancelled;
     bmpDump = std::make_unique<raster::cBitMap>();
     bmpDump->MakeNew(height, width, 24);
+    const Compositor::CacheScope cache(compositor_);
     for (int n = first; n <= last; ++n)
         draw(*bmpDump, static_cast<std::int16_t>(n),
              static_cast<std::int16_t>(tileHeight * (n - first)));
