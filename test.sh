@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the release build first, then the core
-# again under AddressSanitizer + UndefinedBehaviorSanitizer (any report fails the run).
+# Installs what is missing, builds, and runs every test: the release build first (with the 32-bit
+# Vexbit.dll and libVexbit32.so, never skipped here), then the core again under AddressSanitizer +
+# UndefinedBehaviorSanitizer (any report fails the run).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -9,7 +10,7 @@ scripts/install-deps.sh "${BUILD_PACKAGES[@]}"
 jobs=$(nproc)
 
 echo "== release build and tests"
-cmake --preset release >/dev/null
+cmake --preset release -DVEXBIT_I386_REQUIRED=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 

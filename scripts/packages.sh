@@ -4,4 +4,5 @@ BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     qt6-base-dev
+    nasm gcc-mingw-w64-i686 g++-multilib qemu-user
 )
