@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "largest_allocation.h"
 #include "platform/scripted_dialogs.h"
 #include "support/fuzz_seeds.h"
 #include "support/temp_folder.h"
@@ -446,6 +447,57 @@ TEST_F(MapDocument, ShortOrImplausibleFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(local.shown[0].icon, Icon::Error);
         WriteSeed(std::string("bad-") + c.name, bytes, kTable256);
     }
+}
+
+TEST_F(MapDocument, CountsAreCheckedBeforeTheyAllocateAnything) {
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"largest layers and lines in 200 bytes",
+         [] {
+             Bytes b = FileMaker()
+                           .Header("KSV", 255, 255, 32767, 0, 0)
+                           .Table(2, {{256, 0}, {256, 0}}, 0)
+                           .bytes;
+             b.resize(200, 1);
+             return b;
+         }()},
+        {"4 billion columns",
+         FileMaker().Header("KSV", 0, 0, 0, 0, 0).Table(2, {{1, 0}, {0xFFFFFFFF, 0}}, 5).bytes},
+        {"4 billion lines", FileMaker()
+                                .Header("KSV", 0, 0, 0, 0, 0)
+                                .U16(0)
+                                .U16(0)
+                                .Table(1, {{0xFFFFFFFF, 0}}, 5)
+                                .bytes},
+        {"65535 dimensions", FileMaker().Header("KSV", 0, 0, 0, 0, 0).U16(0xFFFF).bytes},
+        {"an identifier of 65535 characters in 100 bytes",
+         [] {
+             Bytes b = FileMaker().U16(0xFFFF).bytes;
+             b.resize(100, 'K');
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Write("counts.map", c.file);
+        cMap map;
+        testing::ResetLargestAllocation();
+        EXPECT_FALSE(map.Load(path));
+        EXPECT_LT(testing::LargestAllocation(), 4096u) << "something sized by the counts";
+        WriteSeed(std::string("counts-") + c.name, c.file, c.file.size());
+    }
+
+    // A file longer than any map is read no further than one byte past the longest map.
+    Bytes huge = FileMaker().Header("KSV", 0, 0, 0, 0, 0).bytes;
+    huge.resize(4 * kMaxMapFileBytes, 0);
+    const std::string path = folder.Write("huge.map", huge);
+    cMap map;
+    testing::ResetLargestAllocation();
+    EXPECT_FALSE(map.Load(path));
+    EXPECT_EQ(testing::LargestAllocation(), kMaxMapFileBytes + 1);
+    EXPECT_EQ(dialogs.MessageBoxes().size(), 6u);
 }
 
 TEST_F(MapDocument, FilesThatCannotBeReadAreReportedAndChangeNothing) {
