@@ -10,47 +10,21 @@
 
 #include "map/map_document.h"
 #include "platform/files.h"
+#include "support/command_line.h"
 #include "support/temp_folder.h"
 
 namespace ripper::cli {
 namespace {
 
 using testing::FolderEntries;
+using testing::Outcome;
+using testing::Run;
+using testing::RunProgram;
 using testing::ReadWholeFile;
 using testing::TempFolder;
 
 // What a command printed and the status it gave.
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Collects what is written to a stream in memory.
-class Captured {
-public:
-    Captured() : file_(::open_memstream(&buffer_, &size_)) {}
-    ~Captured() {
-        if (file_) std::fclose(file_);
-        std::free(buffer_);
-    }
-    std::FILE* file() { return file_; }
-    std::string Text() {
-        std::fflush(file_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
-};
-
-Outcome RunMap(const std::vector<std::string>& args) {
-    Captured out, err;
-    const int status = RunMapCommand(args, out.file(), err.file());
-    return {status, out.Text(), err.Text()};
-}
+Outcome RunMap(const std::vector<std::string>& args) { return Run(RunMapCommand, args); }
 
 TEST(MapCommand, NewMakesTheMapAndInfoDescribesIt) {
     TempFolder folder;
@@ -176,18 +150,6 @@ TEST(MapCommand, FilesThatCannotBeUsedAreErrorsNamingTheFile) {
     }
 }
 
-// Runs the real program with a shell, its output in files of the folder.
-Outcome RunProgram(const TempFolder& folder, const std::string& args) {
-    const std::string program = platform::ProgramFolder() + "/ripper-cli";
-    const std::string command =
-        "'" + program + "' " + args + " >'" + (folder / "out") + "' 2>'" + (folder / "err") + "'";
-    const int raw = std::system(command.c_str());
-    const auto text = [&](const char* name) {
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(folder / name);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text("out"), text("err")};
-}
 
 TEST(MapCommand, TheProgramRunsTheCommandAndAnswersHelpAndVersion) {
     TempFolder folder;
@@ -217,11 +179,10 @@ TEST(MapCommand, TheProgramRunsTheCommandAndAnswersHelpAndVersion) {
 
     run = RunProgram(folder, "");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "ripper-cli: no command was given (see ripper-cli --help)\n");
+    EXPECT_EQ(run.err, "ripper-cli: no save state or command was given (see ripper-cli --help)\n");
     run = RunProgram(folder, "--frobnicate");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err,
-              "ripper-cli: unknown command or option '--frobnicate' (see ripper-cli --help)\n");
+    EXPECT_EQ(run.err, "ripper-cli: unknown option '--frobnicate' (see ripper-cli --help)\n");
     run = RunProgram(folder, "map new x.map --width 300");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
