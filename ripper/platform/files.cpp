@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,34 @@ bool ReadBytesAt(const std::string& path, std::uint64_t offset, std::span<std::u
             return false;
         }
         done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                   std::string& error) {
+    bytes.clear();
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        error = "cannot be opened (" + Reason(errno) + ")";
+        return false;
+    }
+    // The size is only a hint: a file that grows or shrinks meanwhile is read as it then is.
+    struct stat st;
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode))
+        bytes.reserve(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), limit));
+    std::uint8_t chunk[65536];
+    while (bytes.size() < limit) {
+        const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
+        const ssize_t n = ::read(fd.get(), chunk, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "cannot be read (" + Reason(errno) + ")";
+            bytes.clear();
+            return false;
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace ripper::platform {
 
@@ -27,6 +28,12 @@ std::optional<std::uint64_t> FileSize(const std::string& path, std::string* erro
 // cannot be opened or ends before the last byte asked for.
 bool ReadBytesAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out,
                  std::string& error);
+
+// Reads the file from its first byte into bytes, at most limit bytes of it: all of a file no
+// longer than limit, whose size is then bytes.size(). Fails, with a reason in words, when the
+// file cannot be opened or read.
+bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                   std::string& error);
 
 // The folder that holds the running program, without a trailing separator.
 std::string ProgramFolder();

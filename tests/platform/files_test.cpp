@@ -92,6 +92,26 @@ TEST(Files, TestsAndReads) {
     EXPECT_EQ(error, "cannot be opened (No such file or directory)");
 }
 
+TEST(Files, ReadFileStartReadsAWholeShortFileOrTheFirstBytesOfALongOne) {
+    TempFolder folder;
+    std::vector<std::uint8_t> big(200000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
+    const std::string file = folder.Write("big.map", big);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(ReadFileStart(file, 1000000, bytes, error)) << error;
+    EXPECT_EQ(bytes, big);
+    ASSERT_TRUE(ReadFileStart(file, 70001, bytes, error)) << error;
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(big.begin(), big.begin() + 70001));
+    ASSERT_TRUE(ReadFileStart(folder.Write("empty.map", {}), 10, bytes, error));
+    EXPECT_TRUE(bytes.empty());
+
+    EXPECT_FALSE(ReadFileStart(folder / "missing", 10, bytes, error));
+    EXPECT_EQ(error, "cannot be opened (No such file or directory)");
+    EXPECT_FALSE(ReadFileStart(folder.path(), 10, bytes, error));
+    EXPECT_EQ(error, "cannot be read (Is a directory)");
+}
+
 TEST(Files, ProgramFolderHoldsTheRunningProgram) {
     EXPECT_TRUE(FileExists(ProgramFolder() + "/platform_test"));
 }

@@ -1,0 +1,23 @@
+// ripper: the window program. The main window's start-up shows the load dialog before the
+// window itself appears.
+#include <QApplication>
+
+#include "levelart/tables.h"
+#include "platform/dialogs.h"
+#include "ui/main_window.h"
+#include "ui/qt_dialogs.h"
+#include "ui/window_icon.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ripper::platform::kAppTitle);
+    QApplication::setWindowIcon(ripper::ui::WindowIcon());
+
+    ripper::ui::QtDialogs dialogs;
+    const ripper::platform::ScopedDialogs scope(dialogs);
+    ripper::ui::frmMain window(ripper::levelart::RunModVars());
+    dialogs.setParent(&window);
+    window.Form_Load();
+    window.show();
+    return app.exec();
+}

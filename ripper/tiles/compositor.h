@@ -1,0 +1,95 @@
+// The tile compositor: draws 8x8 patterns, 16x16 tiles and 128x128 and 256x256 tiles from the
+// level-art tables into a bitmap, or onto a device context, with their flips and palette lines.
+//
+// Every pixel of a tile's square is written (colour index 0 is an ordinary colour); squares
+// reaching past an edge of the bitmap are cut there. A reference outside the tables - a tile
+// index outside its table, a palette line above 3, or a pattern colour index above 15 - draws
+// nothing for what it covers: nothing is read outside the tables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "levelart/tables.h"
+#include "platform/surface.h"
+#include "raster/bitmap.h"
+
+namespace ripper::tiles {
+
+class Compositor {
+public:
+    // Reads the tables as they stand at each call.
+    explicit Compositor(const levelart::LevelArt& art);
+
+    // One 8x8 pattern at (x, y), its own flip combined with the extra flips (0 or 1) by
+    // exclusive-or.
+    void WriteTile8x8(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
+                      std::int16_t y, std::uint8_t tilpallete, std::uint8_t Direction,
+                      std::uint8_t addhflip, std::uint8_t addvflip) const;
+    // One 16x16 tile from its four mappings, the whole tile mirrored by Direction.
+    void WriteTile16x16(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
+                        std::int16_t y, std::uint8_t Direction) const;
+    // A grid of 16x16 cells, each mirrored in its own square by its entry's Direction.
+    void WriteTile128x128(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
+                          std::int16_t y) const;
+    void WriteTile256x256(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
+                          std::int16_t y) const;
+
+    // The same drawings pixel by pixel onto a device context (a picture box's surface), which
+    // clips to itself.
+    void DrawTile8x8(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x, std::int16_t y,
+                     std::uint8_t tilpallete, std::uint8_t Direction, std::uint8_t addhflip,
+                     std::uint8_t addvflip) const;
+    void DrawTile16x16(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
+                       std::int16_t y, std::uint8_t Direction) const;
+    void DrawTile128x128(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
+                         std::int16_t y) const;
+    void DrawTile256x256(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
+                         std::int16_t y) const;
+
+    // While a CacheScope is open, the 16x16 tiles rendered for large tiles are kept from one
+    // call to the next instead of being rendered again; the tables must not change meanwhile.
+    // The sheet export holds one for each file it draws.
+    class CacheScope {
+    public:
+        explicit CacheScope(const Compositor& compositor);
+        ~CacheScope();
+        CacheScope(const CacheScope&) = delete;
+        CacheScope& operator=(const CacheScope&) = delete;
+
+    private:
+        const Compositor& compositor_;
+    };
+
+    ~Compositor();
+
+    struct RenderCache;
+
+private:
+    const levelart::LevelArt& art_;
+    mutable bool scoped_ = false;
+    mutable std::unique_ptr<RenderCache> cache_;  // kept between calls while scoped_
+};
+
+// The drawing as its rules state it: every pixel through cBitMap's SetPixel with Blend 255,
+// one palette look-up each. Kept as the reference the fast compositor must equal pixel for
+// pixel; the benchmarks measure against it.
+class ReferenceCompositor {
+public:
+    explicit ReferenceCompositor(const levelart::LevelArt& art) : art_(art) {}
+
+    void WriteTile8x8(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
+                      std::int16_t y, std::uint8_t tilpallete, std::uint8_t Direction,
+                      std::uint8_t addhflip, std::uint8_t addvflip) const;
+    void WriteTile16x16(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
+                        std::int16_t y, std::uint8_t Direction) const;
+    void WriteTile128x128(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
+                          std::int16_t y) const;
+    void WriteTile256x256(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
+                          std::int16_t y) const;
+
+private:
+    const levelart::LevelArt& art_;
+};
+
+}  // namespace ripper::tiles

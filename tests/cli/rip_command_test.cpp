@@ -1,0 +1,164 @@
+#include "cli/rip_command.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "levelart/load_sequence.h"
+#include "platform/files.h"
+#include "platform/scripted_dialogs.h"
+#include "sample_art.h"
+#include "support/command_line.h"
+#include "support/temp_folder.h"
+#include "tiles/sheet_export.h"
+
+namespace ripper::cli {
+namespace {
+
+using levelart::LoadAs;
+using testing::FolderEntries;
+using testing::Outcome;
+using testing::ReadWholeFile;
+using testing::TempFolder;
+
+Outcome Rip(const std::vector<std::string>& args) { return testing::Run(RunRipCommand, args); }
+
+class RipCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(samples::WriteSamples(samples.path(), error)) << error;
+    }
+    std::string Sample(LoadAs kind) const { return samples / samples::SampleFileName(kind); }
+
+    // The sheets the window's dump commands write for the same load, by name.
+    void ExpectSameAsTheWindow(LoadAs kind, const std::string& folder) {
+        platform::ScriptedDialogs dialogs;
+        platform::ScopedDialogs scope(dialogs);
+        dialogs.files = {samples / samples::kSampleMmdName};
+        auto vars = std::make_unique<levelart::ModVars>();
+        ASSERT_TRUE(levelart::LoadSaveState(*vars, Sample(kind), levelart::ItemText(kind)));
+        tiles::SheetExport sheets(vars->art);
+        TempFolder window;
+        const bool big = levelart::Fills256x256(kind);
+        const std::string large = big ? "tiles256x256" : "tiles128x128";
+        dialogs.files = {window / "tiles16x16.bmp"};
+        ASSERT_EQ(sheets.DumpTiles16x16(), tiles::DumpResult::Written);
+        dialogs.files = {window / (large + "_1.bmp"), window / (large + "_2.bmp")};
+        ASSERT_EQ(big ? sheets.DumpTiles256x256() : sheets.DumpTiles128x128(),
+                  tiles::DumpResult::Written);
+        const auto names = FolderEntries(window.path());
+        ASSERT_EQ(FolderEntries(folder), names);
+        for (const std::string& name : names)
+            EXPECT_TRUE(ReadWholeFile(folder + "/" + name) == ReadWholeFile(window / name))
+                << name;
+    }
+
+    TempFolder samples;
+    TempFolder out;
+};
+
+TEST_F(RipCommand, EachSampleWritesTheSheetsOfItsKind) {
+    struct Case {
+        std::vector<std::string> kindArgs;
+        LoadAs kind;
+        const char* large;
+        std::size_t largeBytes;
+        const char* notice;  // the start of the kind's notice on stderr, or ""
+    } const cases[] = {
+        {{}, LoadAs::Sonic1, "tiles256x256", 12582966, "ripper-cli: Support with Sonic 1"},
+        {{"--kind", "Sonic 2 Save State"}, LoadAs::Sonic2, "tiles128x128", 6242358, ""},
+        {{"--kind=SONIC3"}, LoadAs::Sonic3, "tiles128x128", 6242358, ""},
+        {{"--kind", "crackers"}, LoadAs::SonicCrackers, "tiles128x128", 6242358,
+         "ripper-cli: Support with Sonic Crackers"},
+        {{"--kind", "cd", "--mmd", ""}, LoadAs::SonicCD, "tiles256x256", 12582966,
+         "ripper-cli: Sonic CD support"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(levelart::ItemText(c.kind));
+        const std::string folder = out / samples::SampleFileName(c.kind);
+        std::vector<std::string> args = c.kindArgs;
+        if (c.kind == LoadAs::SonicCD) args.back() = samples / samples::kSampleMmdName;
+        args.insert(args.end(), {"--out", folder, Sample(c.kind)});
+        const Outcome run = Rip(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string large = c.large;
+        EXPECT_EQ(run.out, folder + "/tiles16x16.bmp\n" + folder + "/" + large + "_1.bmp\n" +
+                               folder + "/" + large + "_2.bmp\n");
+        EXPECT_EQ(run.err.rfind(c.notice, 0), 0u) << run.err;
+        EXPECT_EQ(ReadWholeFile(folder + "/tiles16x16.bmp").size(), 785718u);
+        EXPECT_EQ(ReadWholeFile(folder + "/" + large + "_2.bmp").size(), c.largeBytes);
+        ExpectSameAsTheWindow(c.kind, folder);
+    }
+}
+
+TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
+    const std::string tooShort = samples.Write("short.gs0", std::vector<std::uint8_t>(1000, 0));
+    const std::string aFile = samples.Write("plain.txt", std::vector<std::uint8_t>(1, 0));
+    const std::string shortMmd = samples.Write("short.mmd", std::vector<std::uint8_t>(5, 0));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string line;
+    } const cases[] = {
+        {{out / "missing.gs0"}, 1,
+         out / "missing.gs0" + ": This file does not exist. Nothing was loaded."},
+        {{"--kind", "sonic2", tooShort}, 1,
+         tooShort + ": This file is 1000 bytes long; a Sonic 2 save state needs at least 107640 "
+                    "bytes. Nothing was loaded."},
+        {{"--kind", "sonic4", Sample(LoadAs::Sonic2)}, 2,
+         "unknown kind 'sonic4'; use sonic1, sonic2, sonic3, crackers or cd"},
+        {{"--kind", "cd", Sample(LoadAs::SonicCD)}, 2,
+         "a Sonic CD save state needs its MMD file: give it with --mmd FILE"},
+        {{"--out", aFile, Sample(LoadAs::Sonic1)}, 1, aFile + ": this is not a folder"},
+        {{"--out", aFile + "/sub", Sample(LoadAs::Sonic1)}, 1,
+         aFile + "/sub: the folder cannot be made (Not a directory)"},
+        {{"--kind", "cd", "--mmd", shortMmd, Sample(LoadAs::SonicCD)}, 1, ""},
+        {{}, 2, "no save state was given (see ripper-cli --help)"},
+        {{"a.gs0", "b.gs0"}, 2, "more than one save state was given: 'b.gs0'"},
+        {{"--kind"}, 2, "option --kind needs a value"},
+        {{"-x", "a.gs0"}, 2, "unknown option '-x' (see ripper-cli --help)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--out", out / "sheets"};
+        if (c.args.size() > 0 && c.args[0] == "--out") args.clear();
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = Rip(args);
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        if (!c.line.empty()) {
+            EXPECT_EQ(run.err, "ripper-cli: " + c.line + "\n");
+        } else {
+            EXPECT_NE(run.err.find("ripper-cli: " + shortMmd + ": This file is 5 bytes long"),
+                      std::string::npos);
+        }
+        // No sheet, whole or partial, in the output folder.
+        if (platform::IsFolder(out / "sheets")) {
+            EXPECT_TRUE(FolderEntries(out / "sheets").empty());
+        }
+    }
+}
+
+TEST_F(RipCommand, TheProgramRipsAndReportsItsStatus) {
+    Outcome run = testing::RunProgram(
+        out, "--kind sonic2 --out '" + out / "s2" + "' '" + Sample(LoadAs::Sonic2) + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FolderEntries(out / "s2"),
+              (std::vector<std::string>{"tiles128x128_1.bmp", "tiles128x128_2.bmp",
+                                        "tiles16x16.bmp"}));
+    const std::string missing = out / "missing.gs0";
+    run = testing::RunProgram(out, "'" + missing + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              std::string("ripper-cli: ") + missing + ": This file does not exist. Nothing was loaded.\n");
+    run = testing::RunProgram(out, "--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("ripper-cli [--kind KIND] [--mmd FILE] [--out FOLDER] STATE"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace ripper::cli

@@ -1,0 +1,192 @@
+#include "cli/map_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "map/map_document.h"
+#include "platform/files.h"
+#include "support/command_line.h"
+#include "support/temp_folder.h"
+
+namespace ripper::cli {
+namespace {
+
+using testing::FolderEntries;
+using testing::Outcome;
+using testing::Run;
+using testing::RunProgram;
+using testing::ReadWholeFile;
+using testing::TempFolder;
+
+// What a command printed and the status it gave.
+Outcome RunMap(const std::vector<std::string>& args) { return Run(RunMapCommand, args); }
+
+TEST(MapCommand, NewMakesTheMapAndInfoDescribesIt) {
+    TempFolder folder;
+    const std::string path = folder / "level.map";
+    Outcome run = RunMap({"new", path, "--width", "9", "--height=4", "--lines", "2", "--music", "7",
+                          "--boss-music=9"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+
+    map::cMap expected;
+    expected.Create(9, 4, 2);
+    expected.SetMusic(7);
+    expected.SetBossMusic(9);
+    EXPECT_EQ(ReadWholeFile(path), expected.FileBytes().value());
+
+    run = RunMap({"info", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "ID: KSV\nWidth: 9\nHeight: 4\nScrLines: 0\nMusic: 7\nBossMusic: 9\n"
+              "Layers: 10 x 5\nLines: 3\n");
+    EXPECT_EQ(run.err, "");
+
+    // The smallest and the largest values, a file name after "--", the defaults.
+    const std::string dashed = folder / "-odd.map";
+    run = RunMap({"new", "--width", "255", "--height", "0", "--lines", "32767", "--", dashed});
+    EXPECT_EQ(run.status, 0) << run.err;
+    run = RunMap({"info", "--", dashed});
+    EXPECT_EQ(run.out,
+              "ID: KSV\nWidth: 255\nHeight: 0\nScrLines: 0\nMusic: 0\nBossMusic: 0\n"
+              "Layers: 256 x 1\nLines: 32768\n");
+}
+
+TEST(MapCommand, InfoShowsBothLayerSizesWhenTheyDiffer) {
+    TempFolder folder;
+    map::cMap map;
+    map.Create(3, 3, 0);
+    map.Layers().Layer2 = map::Layer({map::Bound{2, 0}, map::Bound{7, 0}});
+    const std::string path = folder.Write("uneven.map", map.FileBytes().value());
+    EXPECT_EQ(RunMap({"info", path}).out,
+              "ID: KSV\nWidth: 3\nHeight: 3\nScrLines: 0\nMusic: 0\nBossMusic: 0\n"
+              "Layers: 4 x 4, 2 x 7\nLines: 1\n");
+}
+
+TEST(MapCommand, ACommandLineItDoesNotUnderstandIsBadUsage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{}, "map: no subcommand was given (new or info)"},
+        {{"open", "x.map"}, "map: unknown subcommand 'open' (new or info)"},
+        {{"new"}, "map new: no FILE was given"},
+        {{"new", "--width", "1", "--height", "1"}, "map new: no FILE was given"},
+        {{"new", "F"}, "map new: --width is missing"},
+        {{"new", "F", "--width", "1"}, "map new: --height is missing"},
+        {{"new", "F", "G", "--width", "1", "--height", "1"},
+         "map new: more than one FILE was given"},
+        {{"new", "F", "--width", "256", "--height", "1"},
+         "map new: --width: '256' is not a whole number from 0 to 255"},
+        {{"new", "F", "--width", "1x", "--height", "1"},
+         "map new: --width: '1x' is not a whole number from 0 to 255"},
+        {{"new", "F", "--width", " 1", "--height", "1"},
+         "map new: --width: ' 1' is not a whole number from 0 to 255"},
+        {{"new", "F", "--width=", "--height", "1"},
+         "map new: --width: '' is not a whole number from 0 to 255"},
+        {{"new", "F", "--width", "-1", "--height", "1"},
+         "map new: --width: '-1' is not a whole number from 0 to 255"},
+        {{"new", "F", "--width", "1", "--height", "99999999999999999999999"},
+         "map new: --height: '99999999999999999999999' is not a whole number from 0 to 255"},
+        {{"new", "F", "--width", "1", "--height", "1", "--lines", "32768"},
+         "map new: --lines: '32768' is not a whole number from 0 to 32767"},
+        {{"new", "F", "--width", "1", "--height", "1", "--music", "+5"},
+         "map new: --music: '+5' is not a whole number from 0 to 255"},
+        {{"new", "F", "--width", "1", "--height", "1", "--boss-music", "0x10"},
+         "map new: --boss-music: '0x10' is not a whole number from 0 to 255"},
+        {{"new", "F", "--width", "1", "--height"}, "map new: --height needs a value"},
+        {{"new", "F", "--width", "1", "--width", "2"}, "map new: --width is given twice"},
+        {{"new", "F", "--colour", "3"}, "map new: unknown option '--colour'"},
+        {{"info"}, "map info: no FILE was given"},
+        {{"info", "a.map", "b.map"}, "map info: more than one FILE was given"},
+        {{"info", "--width", "3", "a.map"}, "map info: unknown option '--width'"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args)
+            if (arg == "F" || arg == "G") arg = folder / arg;
+        SCOPED_TRACE(c.line);
+        const Outcome run = RunMap(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "ripper-cli: " + c.line + "\n");
+    }
+    EXPECT_TRUE(FolderEntries(folder.path()).empty());
+}
+
+TEST(MapCommand, FilesThatCannotBeUsedAreErrorsNamingTheFile) {
+    TempFolder folder;
+    map::cMap lower;
+    lower.Create(1, 1, 0);
+    lower.Header().ID = "ksv";
+    const std::string wrong = folder.Write("lower.map", lower.FileBytes().value());
+    const std::string missing = folder / "missing.map";
+    const std::string unwritable = folder / "no-folder/new.map";
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"info", wrong}, wrong + ": Error : File isn't a Kestova Map File!"},
+        {{"info", missing}, missing + ": This file does not exist. Nothing was loaded."},
+        {{"info", folder.path()},
+         folder.path() + ": This is a folder, not a map file. Nothing was loaded."},
+        {{"new", unwritable, "--width", "1", "--height", "1"},
+         unwritable +
+             ": This file cannot be written (No such file or directory). The map was not saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Outcome run = RunMap(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "ripper-cli: " + c.line + "\n");
+    }
+}
+
+
+TEST(MapCommand, TheProgramRunsTheCommandAndAnswersHelpAndVersion) {
+    TempFolder folder;
+    const std::string map = folder / "level.map";
+    Outcome run = RunProgram(
+        folder, "map new '" + map + "' --width 9 --height 4 --lines 2 --music 7 --boss-music 9");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadWholeFile(map).size(), 278663u);
+    run = RunProgram(folder, "map info '" + map + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "ID: KSV\nWidth: 9\nHeight: 4\nScrLines: 0\nMusic: 7\nBossMusic: 9\n"
+              "Layers: 10 x 5\nLines: 3\n");
+
+    run = RunProgram(folder, "map info '" + folder / "none.map" + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ripper-cli: " + folder / "none.map" +
+                           ": This file does not exist. Nothing was loaded.\n");
+
+    run = RunProgram(folder, "--version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "ripper-cli 1.0.0\n");
+    run = RunProgram(folder, "--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("ripper-cli map new FILE --width W --height H"), std::string::npos);
+    EXPECT_NE(run.out.find("ripper-cli map info FILE"), std::string::npos);
+
+    run = RunProgram(folder, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ripper-cli: no save state or command was given (see ripper-cli --help)\n");
+    run = RunProgram(folder, "--frobnicate");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "ripper-cli: unknown option '--frobnicate' (see ripper-cli --help)\n");
+    run = RunProgram(folder, "map new x.map --width 300");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace ripper::cli
