@@ -25,7 +25,7 @@ void DrawSheet(benchmark::State& state) {
     raster::cBitMap sheet;
     sheet.MakeNew(16384, 256, 24);
     for (auto _ : state) {
-        const auto scope = OpenCache(compositor);
+        [[maybe_unused]] const auto scope = OpenCache(compositor);
         for (int n = 0; n <= 63; ++n)
             compositor.WriteTile256x256(sheet, static_cast<std::int16_t>(n), 0,
                                         static_cast<std::int16_t>(256 * n));
