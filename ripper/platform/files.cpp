@@ -201,10 +201,6 @@ bool SafeFileWriter::Write(const void* data, std::size_t size) {
 
 bool SafeFileWriter::Commit() {
     if (!ok()) return false;
-    if (::fdatasync(fd_) != 0 && errno != EINVAL) {
-        Fail("cannot be written (" + Reason(errno) + ")");
-        return false;
-    }
     if (::close(fd_) != 0) {
         fd_ = -1;
         Fail("cannot be written (" + Reason(errno) + ")");

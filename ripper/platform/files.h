@@ -55,7 +55,11 @@ public:
     bool Write(const void* data, std::size_t size);
     bool Write(std::span<const std::uint8_t> bytes) { return Write(bytes.data(), bytes.size()); }
 
-    // Flushes the data to the disk and renames the temporary file over the target.
+    // Closes the temporary file and renames it over the target. The rename replaces the target
+    // in one step, so neither a failed write nor an interrupted program can leave a half-written
+    // file under the target's name. It does not wait for the disk (no fsync): that wait
+    // costs more than writing a tile sheet, and ext4, the usual file system here, already
+    // writes out a file that replaces another by a rename before the rename itself.
     bool Commit();
 
 private:

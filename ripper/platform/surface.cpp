@@ -19,8 +19,16 @@ struct Section {
     std::int32_t height = 0;
     int bitCount = 0;
     std::size_t stride = 0;
-    std::vector<std::uint8_t> bits;  // bottom row first
+    // Bottom row first. Empty while nothing has drawn into the section, which then reads as
+    // all zero: a new bitmap's section is copied out once and never drawn into, so it costs no
+    // memory of its own.
+    std::vector<std::uint8_t> bits;
     HDC selectedInto = 0;
+
+    std::vector<std::uint8_t>& Storage() {
+        if (bits.empty()) bits.assign(stride * static_cast<std::size_t>(height), 0);
+        return bits;
+    }
 };
 
 struct Context {
@@ -104,6 +112,7 @@ public:
         if (context->target) return Canvas(context->width, context->height, nullptr, context);
         Section* section = r.FindSection(context->selected);
         if (section == nullptr) return std::nullopt;
+        section->Storage();
         return Canvas(section->width, section->height, section, nullptr);
     }
 
@@ -255,7 +264,6 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO& bmi, std::uint32_t usage) {
     section.height = h.biHeight;
     section.bitCount = h.biBitCount;
     section.stride = static_cast<std::size_t>(DibStride(h.biWidth, h.biBitCount));
-    section.bits.assign(section.stride * static_cast<std::size_t>(h.biHeight), 0);
     const HBITMAP handle = r.NewHandle();
     r.sections.emplace(handle, std::move(section));
     return handle;
@@ -286,6 +294,10 @@ int GetDIBits(HDC hdc, HBITMAP section, std::uint32_t startScan, std::uint32_t l
     const std::size_t count = std::min<std::size_t>(lines, from->height - startScan);
     const auto stride = static_cast<std::size_t>(DibStride(h.biWidth, h.biBitCount));
     if (out.size() < count * stride) return 0;
+    if (from->bits.empty()) {
+        std::memset(out.data(), 0, count * stride);
+        return static_cast<int>(count);
+    }
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint8_t* source = from->bits.data() + (startScan + n) * from->stride;
         std::uint8_t* row = out.data() + n * stride;

@@ -73,7 +73,7 @@ void cBitMap::MakeNew(std::int32_t nHeight, std::int32_t nWidth, std::int32_t nB
     if (!PictureSizeTaken(nWidth, nHeight, nBPP)) return Refuse(kSizeNotSupported);
 
     stride_ = static_cast<std::size_t>(platform::DibStride(nWidth, nBPP));
-    Bits_ = std::vector<std::uint8_t>(stride_ * static_cast<std::size_t>(nHeight));
+    Bits_ = PixelBuffer(stride_ * static_cast<std::size_t>(nHeight));
     imageDepth_ = static_cast<std::uint16_t>(nBPP);
     CreateSurface();
     platform::GetDIBits(hDC_, hDIB_, 0, static_cast<std::uint32_t>(nHeight), Bits_, bmi_,

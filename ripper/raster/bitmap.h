@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/surface.h"
+#include "raster/pixel_buffer.h"
 
 namespace ripper::raster {
 
@@ -120,8 +121,8 @@ private:
     platform::BITMAPINFO bmi_{};
     platform::HDC hDC_ = 0;
     platform::HBITMAP hDIB_ = 0;
-    std::vector<std::uint8_t> Bits_;
-    std::vector<std::uint8_t> Bits2_;
+    PixelBuffer Bits_;
+    PixelBuffer Bits2_;
     std::string FileName_;
     std::int16_t Padding_ = 0;
     std::int16_t OrderState_ = 0;

@@ -164,7 +164,7 @@ BmpRead ReadBmpFile(const std::string& path) {
     const auto stride =
         static_cast<std::size_t>(platform::DibStride(read.header.biWidth, read.header.biBitCount));
     const auto height = static_cast<std::size_t>(read.header.biHeight);
-    read.rows.resize(stride * height);
+    read.rows = PixelBuffer(stride * height);
     if (!platform::ReadBytesAt(path, file.bfOffBits, read.rows, reason))
         return Unreadable("This file " + reason + ".");
     // The buffer's rows end in zero bytes, whatever the file holds there.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/surface.h"
+#include "raster/pixel_buffer.h"
 
 namespace ripper::raster {
 
@@ -41,7 +42,7 @@ struct BmpRead {
     };
     Outcome outcome = Outcome::Unreadable;
     platform::BITMAPINFOHEADER header;  // Read, NotTaken: the file's 40 bytes at offset 14
-    std::vector<std::uint8_t> rows;     // Read: stride x height bytes, row padding zeroed
+    PixelBuffer rows;                   // Read: stride x height bytes, row padding zeroed
     std::string problem;                // Unreadable: the reason; NotTaken: the message to show
 };
 

@@ -14,7 +14,7 @@ void cBitMap::ZOrder(std::int16_t Direction) {
     const bool square = H == W && W >= 1 && (W & (W - 1)) == 0;
     if (!HasImage() || (imageDepth_ != 24 && imageDepth_ != 32) || !square || Padding_ != 0) return;
 
-    Bits2_ = std::vector<std::uint8_t>(Bits_.size());
+    Bits2_ = PixelBuffer(Bits_.size());
     Count_ = 0;
     ZOrderBlock(0, 0, W, Direction);
 
