@@ -136,6 +136,7 @@ int RunRipCommand(const std::vector<std::string>& args, std::FILE* out, std::FIL
     const std::string folder = options.out + "/";
     const char* large = levelart::Fills256x256(options.kind) ? "tiles256x256" : "tiles128x128";
     tiles::SheetExport sheets(vars->art);
+    sheets.announceSplit = false;
     struct Command {
         std::vector<std::string> files;
         tiles::DumpResult (tiles::SheetExport::*dump)();

@@ -23,9 +23,10 @@ DumpResult SheetExport::WriteSheet(const std::string& title, int width, int heig
 
 DumpResult SheetExport::WriteSplitSheet(int width, int height, int split, int last,
                                         int tileHeight, const DrawTile& draw) {
-    platform::CurrentDialogs().MessageBox(
-        "Since the size of the data is horribilly huge, this will be split in two parts",
-        "Information", platform::Icon::Information, platform::Buttons::Ok);
+    if (announceSplit)
+        platform::CurrentDialogs().MessageBox(
+            "Since the size of the data is horribilly huge, this will be split in two parts",
+            "Information", platform::Icon::Information, platform::Buttons::Ok);
     const DumpResult first = WriteSheet("Select Bitmap file to Save To (File #1)", width, height,
                                         0, split, tileHeight, draw);
     if (first != DumpResult::Written) return first;

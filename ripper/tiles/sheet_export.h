@@ -31,6 +31,10 @@ public:
     // "Dump 256x256 Tiles": tiles 0-63 and 63-127 into two 256 x 16384 files.
     DumpResult DumpTiles256x256();
 
+    // Whether the two-file commands first say, in an information box, that the sheet is split;
+    // the command line, which names both files itself, leaves it out.
+    bool announceSplit = true;
+
     // The bitmap of the file being built: made just after its name is chosen, released just
     // after it is saved.
     std::unique_ptr<raster::cBitMap> bmpDump;

@@ -26,6 +26,7 @@ frmAbout::frmAbout(QWidget* parent)
     setWindowTitle("About Kestova and this Tool");
     setWindowIcon(WindowIcon());
     setFixedSize(TwipsSize(3795, 3600));
+    setFont(FormFont());
     move(ScreenPlace());
 
     Label1 = MakeLabel(this, "Label1", TwipsRect(120, 240, 3135, 495),

@@ -28,6 +28,7 @@ frmLoad::frmLoad(levelart::ModVars& vars, QWidget* parent)
     setWindowTitle("Load a Save State");
     setWindowIcon(WindowIcon());
     setFixedSize(TwipsSize(4620, 1785));
+    setFont(FormFont());
 
     frmSave = Make<QGroupBox>(this, "frmSave", TwipsRect(120, 120, 4215, 735), "Save State");
     txtFile = Make<QLineEdit>(frmSave, "txtFile", TwipsRect(240, 240, 3495, 285));

@@ -55,6 +55,7 @@ frmMain::frmMain(levelart::ModVars& vars, QWidget* parent)
     setWindowTitle("Kestova Ripping Tool");
     setWindowIcon(WindowIcon());
     setFixedSize(TwipsSize(8325, 4425));
+    setFont(FormFont());
 
     cmdLoad = MakeButton(this, "cmdLoad", TwipsRect(6720, 4080, 1575, 255), "Load Save State");
     VScroll2 = MakeScrollBar(this, "VScroll2", TwipsRect(1440, 2160, 255, 1935), 1019);
