@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "tiles/literal_drawing.h"
+
 namespace ripper::tiles {
 
 namespace {
@@ -13,9 +15,6 @@ namespace {
 using levelart::ChunkEntry;
 using levelart::LevelArt;
 using levelart::Tile16x16;
-
-bool FlipsHorizontally(std::uint8_t direction) { return direction == 1 || direction == 3; }
-bool FlipsVertically(std::uint8_t direction) { return direction == 2 || direction == 3; }
 
 // The bitmap's pixel buffer, and every palette colour as the bytes SetPixel stores for it at
 // full level with alpha 0, so that whole rows can be written without a call per pixel.
@@ -34,21 +33,22 @@ struct Canvas {
         width = bitmap.Width();
         height = bitmap.Height();
         bytesPerPixel = bitmap.bmi().bmiHeader.biBitCount / 8;
-        for (int line = 0; line < levelart::kPalleteLines; ++line) {
-            for (int k = 0; k < levelart::kColorsPerLine; ++k) {
-                const levelart::PalColor& c = art.Pallete[line][k];
-                std::uint8_t* out = colors[line][k];
-                if (bytesPerPixel == 2) {
-                    const unsigned word = (c.R & 0xF8u) * 128 + (c.G & 0xF8u) * 4 + (c.B & 0xF8u) / 8;
-                    out[0] = static_cast<std::uint8_t>(word);
-                    out[1] = static_cast<std::uint8_t>(word >> 8);
-                } else {
-                    out[0] = c.B;
-                    out[1] = c.G;
-                    out[2] = c.R;
-                    out[3] = 0;
-                }
-            }
+        for (int line = 0; line < levelart::kPalleteLines; ++line)
+            for (int k = 0; k < levelart::kColorsPerLine; ++k)
+                Encode(art.Pallete[line][k], colors[line][k]);
+    }
+
+    // The bytes SetPixel stores for a colour at full level, alpha 0.
+    void Encode(const levelart::PalColor& c, std::uint8_t* out) const {
+        if (bytesPerPixel == 2) {
+            const unsigned word = (c.R & 0xF8u) * 128 + (c.G & 0xF8u) * 4 + (c.B & 0xF8u) / 8;
+            out[0] = static_cast<std::uint8_t>(word);
+            out[1] = static_cast<std::uint8_t>(word >> 8);
+        } else {
+            out[0] = c.B;
+            out[1] = c.G;
+            out[2] = c.R;
+            if (bytesPerPixel == 4) out[3] = 0;
         }
     }
 
@@ -63,33 +63,11 @@ struct Canvas {
     }
 };
 
-// One pattern, pixel by pixel, for squares that are cut or hold references outside the tables.
-void PutPattern(const Canvas& canvas, const LevelArt& art, int Tile, int x, int y, int line,
-                int h, int v) {
-    if (Tile < 0 || Tile >= levelart::kTiles8x8 || line >= levelart::kPalleteLines) return;
-    const levelart::Tile8x8& pattern = art.Tiles8x8[Tile];
-    const int p = canvas.bytesPerPixel;
-    for (int j = 0; j < 8; ++j) {
-        const int py = v == 0 ? y + j : y + 7 - j;
-        for (int i = 0; i < 8; ++i) {
-            const int px = h == 0 ? x + i : x + 7 - i;
-            const std::uint8_t k = pattern.Pixels[j * 8 + i];
-            if (k >= levelart::kColorsPerLine || !canvas.Holds(px, py)) continue;
-            std::memcpy(canvas.Pixel(px, py), canvas.colors[line][k], p);
-        }
-    }
-}
-
-void PutTile16x16(const Canvas& canvas, const LevelArt& art, const Tile16x16& tile, int x, int y,
-                  std::uint8_t Direction) {
-    const int h = FlipsHorizontally(Direction), v = FlipsVertically(Direction);
-    for (int q = 0; q < 4; ++q) {
-        const levelart::TileMapping& m = tile.Mappings[q];
-        const int X = x + (q % 2 == 0 ? 8 * h : 8 - 8 * h);
-        const int Y = y + (q / 2 == 0 ? 8 * v : 8 - 8 * v);
-        PutPattern(canvas, art, m.Tile, X, Y, m.Pallete, (FlipsHorizontally(m.Direction) + h) % 2,
-                   (FlipsVertically(m.Direction) + v) % 2);
-    }
+// Pixel by pixel, for patterns drawn on their own and tiles that refer outside the tables.
+auto OntoCanvas(const LevelArt& art, const Canvas& canvas) {
+    return LiteralDrawing(art, [&canvas](int px, int py, const levelart::PalColor& c) {
+        if (canvas.Holds(px, py)) canvas.Encode(c, canvas.Pixel(px, py));
+    });
 }
 
 // Draws a 16x16 tile into a buffer of 16 x 16 pixels of the bitmap's format, rows top-down.
@@ -150,7 +128,7 @@ void PutTile16x16Fast(const Canvas& canvas, const LevelArt& art, int Tile, int x
     if (Render<P>(canvas, art, tile, Direction, pixels))
         Put<P>(canvas, pixels, x, y);
     else
-        PutTile16x16(canvas, art, tile, x, y, Direction);
+        OntoCanvas(art, canvas).Tile16x16(Tile, x, y, Direction);
 }
 
 }  // namespace
@@ -206,7 +184,7 @@ void PutLargeTile(const Canvas& canvas, const LevelArt& art, const levelart::Lar
             if (const std::uint8_t* pixels = cache.Find<P>(canvas, art, e.Tile, flips))
                 Put<P>(canvas, pixels, cellX, cellY);
             else
-                PutTile16x16(canvas, art, art.Tiles16x16[e.Tile], cellX, cellY, e.Direction);
+                OntoCanvas(art, canvas).Tile16x16(e.Tile, cellX, cellY, e.Direction);
         }
     }
 }
@@ -248,8 +226,7 @@ void Compositor::WriteTile8x8(raster::cBitMap& bmptodraw, std::int16_t Tile, std
                               std::uint8_t addhflip, std::uint8_t addvflip) const {
     const Canvas canvas(bmptodraw, art_);
     if (canvas.bytesPerPixel == 0) return;
-    PutPattern(canvas, art_, Tile, x, y, tilpallete, (FlipsHorizontally(Direction) + addhflip) % 2,
-               (FlipsVertically(Direction) + addvflip) % 2);
+    OntoCanvas(art_, canvas).Tile8x8(Tile, x, y, tilpallete, Direction, addhflip, addvflip);
 }
 
 void Compositor::WriteTile16x16(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
@@ -277,60 +254,36 @@ void Compositor::WriteTile256x256(raster::cBitMap& bmptodraw, std::int16_t Tile,
     WriteLarge(bmptodraw, art_, art_.Tiles256x256[Tile], x, y, scoped_ ? &cache_ : nullptr);
 }
 
+namespace {
+
+// The device-context family paints each pixel with the context's per-pixel call.
+auto OntoContext(const LevelArt& art, platform::HDC hdc) {
+    return LiteralDrawing(art, [hdc](int px, int py, const levelart::PalColor& c) {
+        platform::SetPixelV(hdc, px, py, c.R + 256u * c.G + 65536u * c.B);
+    });
+}
+
+}  // namespace
+
 void Compositor::DrawTile8x8(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
                              std::int16_t y, std::uint8_t tilpallete, std::uint8_t Direction,
                              std::uint8_t addhflip, std::uint8_t addvflip) const {
-    if (Tile < 0 || Tile >= levelart::kTiles8x8 || tilpallete >= levelart::kPalleteLines) return;
-    const int h = (FlipsHorizontally(Direction) + addhflip) % 2;
-    const int v = (FlipsVertically(Direction) + addvflip) % 2;
-    const levelart::Tile8x8& pattern = art_.Tiles8x8[Tile];
-    for (int i = 0; i < 8; ++i) {
-        for (int j = 0; j < 8; ++j) {
-            const std::uint8_t k = pattern.Pixels[j * 8 + i];
-            if (k >= levelart::kColorsPerLine) continue;
-            const levelart::PalColor& c = art_.Pallete[tilpallete][k];
-            const std::uint32_t packed = c.R + 256u * c.G + 65536u * c.B;
-            platform::SetPixelV(pictodraw, h == 0 ? x + i : x + 7 - i, v == 0 ? y + j : y + 7 - j,
-                                packed);
-        }
-    }
+    OntoContext(art_, pictodraw).Tile8x8(Tile, x, y, tilpallete, Direction, addhflip, addvflip);
 }
 
 void Compositor::DrawTile16x16(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
                                std::int16_t y, std::uint8_t Direction) const {
-    if (Tile < 0 || Tile >= levelart::kTiles16x16) return;
-    const int h = FlipsHorizontally(Direction), v = FlipsVertically(Direction);
-    const Tile16x16& tile = art_.Tiles16x16[Tile];
-    for (int q = 0; q < 4; ++q) {
-        const levelart::TileMapping& m = tile.Mappings[q];
-        const int X = x + (q % 2 == 0 ? 8 * h : 8 - 8 * h);
-        const int Y = y + (q / 2 == 0 ? 8 * v : 8 - 8 * v);
-        DrawTile8x8(pictodraw, m.Tile, static_cast<std::int16_t>(X), static_cast<std::int16_t>(Y),
-                    m.Pallete, m.Direction, static_cast<std::uint8_t>(h),
-                    static_cast<std::uint8_t>(v));
-    }
+    OntoContext(art_, pictodraw).Tile16x16(Tile, x, y, Direction);
 }
 
 void Compositor::DrawTile128x128(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
                                  std::int16_t y) const {
-    if (Tile < 0 || Tile >= levelart::kLargeTiles) return;
-    for (int c = 0; c < 8; ++c)
-        for (int r = 0; r < 8; ++r) {
-            const ChunkEntry& e = art_.Tiles128x128[Tile].at(c, r);
-            DrawTile16x16(pictodraw, e.Tile, static_cast<std::int16_t>(x + 16 * c),
-                          static_cast<std::int16_t>(y + 16 * r), e.Direction);
-        }
+    OntoContext(art_, pictodraw).Tile128x128(Tile, x, y);
 }
 
 void Compositor::DrawTile256x256(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
                                  std::int16_t y) const {
-    if (Tile < 0 || Tile >= levelart::kLargeTiles) return;
-    for (int c = 0; c < 16; ++c)
-        for (int r = 0; r < 16; ++r) {
-            const ChunkEntry& e = art_.Tiles256x256[Tile].at(c, r);
-            DrawTile16x16(pictodraw, e.Tile, static_cast<std::int16_t>(x + 16 * c),
-                          static_cast<std::int16_t>(y + 16 * r), e.Direction);
-        }
+    OntoContext(art_, pictodraw).Tile256x256(Tile, x, y);
 }
 
 }  // namespace ripper::tiles
