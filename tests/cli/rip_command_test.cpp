@@ -11,6 +11,7 @@
 #include "platform/scripted_dialogs.h"
 #include "sample_art.h"
 #include "support/command_line.h"
+#include "support/sample_folder.h"
 #include "support/temp_folder.h"
 #include "tiles/sheet_export.h"
 
@@ -27,17 +28,13 @@ Outcome Rip(const std::vector<std::string>& args) { return testing::Run(RunRipCo
 
 class RipCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(samples::WriteSamples(samples.path(), error)) << error;
-    }
-    std::string Sample(LoadAs kind) const { return samples / samples::SampleFileName(kind); }
+    std::string Sample(LoadAs kind) const { return samples.Sample(kind); }
 
     // The sheets the window's dump commands write for the same load, by name.
     void ExpectSameAsTheWindow(LoadAs kind, const std::string& folder) {
         platform::ScriptedDialogs dialogs;
         platform::ScopedDialogs scope(dialogs);
-        dialogs.files = {samples / samples::kSampleMmdName};
+        dialogs.files = {samples.Mmd()};
         auto vars = std::make_unique<levelart::ModVars>();
         ASSERT_TRUE(levelart::LoadSaveState(*vars, Sample(kind), levelart::ItemText(kind)));
         tiles::SheetExport sheets(vars->art);
@@ -56,7 +53,7 @@ protected:
                 << name;
     }
 
-    TempFolder samples;
+    testing::SampleFolder samples;
     TempFolder out;
 };
 
@@ -80,7 +77,7 @@ TEST_F(RipCommand, EachSampleWritesTheSheetsOfItsKind) {
         SCOPED_TRACE(levelart::ItemText(c.kind));
         const std::string folder = out / samples::SampleFileName(c.kind);
         std::vector<std::string> args = c.kindArgs;
-        if (c.kind == LoadAs::SonicCD) args.back() = samples / samples::kSampleMmdName;
+        if (c.kind == LoadAs::SonicCD) args.back() = samples.Mmd();
         args.insert(args.end(), {"--out", folder, Sample(c.kind)});
         const Outcome run = Rip(args);
         ASSERT_EQ(run.status, 0) << run.err;

@@ -10,6 +10,7 @@
 #include "platform/scripted_dialogs.h"
 #include "sample_art.h"
 #include "support/same_table.h"
+#include "support/sample_folder.h"
 #include "support/temp_folder.h"
 
 namespace ripper::levelart {
@@ -21,15 +22,11 @@ using Kind = ScriptedDialogs::Kind;
 
 class LoadSequence : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(samples::WriteSamples(folder.path(), error)) << error;
-        vars->PalleteChanged.Subscribe([this] { ++raised; });
-    }
+    void SetUp() override { vars->PalleteChanged.Subscribe([this] { ++raised; }); }
 
-    std::string Sample(LoadAs kind) const { return folder / samples::SampleFileName(kind); }
+    std::string Sample(LoadAs kind) const { return folder.Sample(kind); }
 
-    testing::TempFolder folder;
+    testing::SampleFolder folder;
     ScriptedDialogs dialogs;
     platform::ScopedDialogs scope{dialogs};
     std::unique_ptr<ModVars> vars = std::make_unique<ModVars>();
@@ -120,7 +117,7 @@ TEST_F(LoadSequence, AKindTextThatMatchesNoItemKeepsThePreviousKindQuietly) {
 
 TEST_F(LoadSequence, SonicCdShowsItsNoticeThenAsksForTheMmdFile) {
     vars->art.Tiles128x128[4].at(1, 1) = {1, 99};
-    dialogs.files.push_back(folder / samples::kSampleMmdName);
+    dialogs.files.push_back(folder.Mmd());
     EXPECT_TRUE(LoadSaveState(*vars, Sample(LoadAs::SonicCD), "Sonic CD Save State"));
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].kind, Kind::MessageBox);
@@ -130,7 +127,7 @@ TEST_F(LoadSequence, SonicCdShowsItsNoticeThenAsksForTheMmdFile) {
     EXPECT_EQ(dialogs.shown[1].setup.title, "Open a Sonic CD MMD File");
     EXPECT_EQ(dialogs.shown[1].setup.initialFolder, platform::ProgramFolder());
     EXPECT_EQ(platform::FilterText(dialogs.shown[1].setup.filters), "Sonic CD MMD File|*.mmd");
-    EXPECT_EQ(vars->context.MmdPath, folder / samples::kSampleMmdName);
+    EXPECT_EQ(vars->context.MmdPath, folder.Mmd());
     EXPECT_TRUE(testing::SameTable(vars->art.Tiles256x256, model->Tiles256x256));
     EXPECT_TRUE(testing::SameTable(vars->art.Tiles16x16, model->Tiles16x16));
     EXPECT_EQ(vars->art.Tiles128x128[4].at(1, 1), (ChunkEntry{1, 99}));

@@ -10,7 +10,7 @@
 #include "platform/scripted_dialogs.h"
 #include "sample_art.h"
 #include "support/same_table.h"
-#include "support/temp_folder.h"
+#include "support/sample_folder.h"
 #include "ui/about_box.h"
 #include "ui/load_dialog.h"
 
@@ -49,18 +49,16 @@ QStringList FocusChain(QWidget* first, int count) {
 class FormsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ripper::testing::TempFolder> folder;
+    std::unique_ptr<ripper::testing::SampleFolder> folder;
     std::unique_ptr<levelart::ModVars> vars;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<platform::ScopedDialogs> scope;
 
-    std::string Sample(levelart::LoadAs kind) { return *folder / samples::SampleFileName(kind); }
+    std::string Sample(levelart::LoadAs kind) { return folder->Sample(kind); }
 
 private slots:
     void init() {
-        folder = std::make_unique<ripper::testing::TempFolder>();
-        std::string error;
-        QVERIFY(samples::WriteSamples(folder->path(), error));
+        folder = std::make_unique<ripper::testing::SampleFolder>();
         vars = std::make_unique<levelart::ModVars>();
         dialogs = std::make_unique<ScriptedDialogs>();
         scope = std::make_unique<platform::ScopedDialogs>(*dialogs);

@@ -10,7 +10,7 @@
 #include "platform/scripted_dialogs.h"
 #include "raster/bitmap.h"
 #include "sample_art.h"
-#include "support/temp_folder.h"
+#include "support/sample_folder.h"
 #include "tiles/compositor.h"
 #include "ui/about_box.h"
 #include "ui/load_dialog.h"
@@ -56,13 +56,13 @@ std::uint32_t Packed(const levelart::PalColor& c) { return c.R + 256u * c.G + 65
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testing::TempFolder> folder;
+    std::unique_ptr<ripper::testing::SampleFolder> folder;
     std::unique_ptr<levelart::ModVars> vars;
     std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<platform::ScopedDialogs> scope;
     std::unique_ptr<ui::frmMain> window;
 
-    std::string Sample(LoadAs kind) { return *folder / samples::SampleFileName(kind); }
+    std::string Sample(LoadAs kind) { return folder->Sample(kind); }
 
     // Starts the window as the program does, answering the load dialog with `answer`.
     void Start(const std::function<void(ui::frmLoad*)>& answer) {
@@ -90,9 +90,7 @@ class MainWindowTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<testing::TempFolder>();
-        std::string error;
-        QVERIFY(samples::WriteSamples(folder->path(), error));
+        folder = std::make_unique<ripper::testing::SampleFolder>();
         vars = std::make_unique<levelart::ModVars>();
         dialogs = std::make_unique<ScriptedDialogs>();
         scope = std::make_unique<platform::ScopedDialogs>(*dialogs);
