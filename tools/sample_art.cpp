@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <utility>
-#include <cstdlib>
 
 #include "levelart/decoders.h"
 #include "platform/files.h"
@@ -39,9 +39,8 @@ constexpr std::array<std::array<const char*, 7>, 16> kDigits = {{
     {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "},
 }};
 
-constexpr std::array<const char*, 8> kArrowUp = {
-    "   ##   ", "  ####  ", " ###### ", "########",
-    "   ##   ", "   ##   ", "   ##   ", "   ##   "};
+constexpr std::array<const char*, 8> kArrowUp = {"   ##   ", "  ####  ", " ###### ", "########",
+                                                 "   ##   ", "   ##   ", "   ##   ", "   ##   "};
 
 constexpr std::uint8_t kMark = 9;  // the top-left pixel of digits and arrows: shows any flip
 
@@ -80,14 +79,30 @@ Tile8x8 Shape(int shape) {
             const int dx = 2 * x - 7, dy = 2 * y - 7;  // doubled distances from the centre
             std::uint8_t c = 0;
             switch (shape) {
-                case 0: c = dx * dx + dy * dy <= 49 ? 10 : 4; break;               // disc
-                case 1: c = std::abs(dx) + std::abs(dy) <= 8 ? 11 : 5; break;      // diamond
-                case 2: c = (x == 0 || y == 0 || x == 7 || y == 7) ? 13 : 1; break;  // frame
-                case 3: c = (x == 3 || x == 4 || y == 3 || y == 4) ? 14 : 6; break;  // cross
-                case 4: c = x <= y ? 7 : 1; break;                                  // wedge
-                case 5: c = ((x ^ y) & 1) ? 8 : 1; break;                           // checks
-                case 6: c = (x + y) % 4 < 2 ? 6 : 2; break;                         // stripes
-                default: c = static_cast<std::uint8_t>(1 + x + y); break;           // ramp
+                case 0:
+                    c = dx * dx + dy * dy <= 49 ? 10 : 4;
+                    break;  // disc
+                case 1:
+                    c = std::abs(dx) + std::abs(dy) <= 8 ? 11 : 5;
+                    break;  // diamond
+                case 2:
+                    c = (x == 0 || y == 0 || x == 7 || y == 7) ? 13 : 1;
+                    break;  // frame
+                case 3:
+                    c = (x == 3 || x == 4 || y == 3 || y == 4) ? 14 : 6;
+                    break;  // cross
+                case 4:
+                    c = x <= y ? 7 : 1;
+                    break;  // wedge
+                case 5:
+                    c = ((x ^ y) & 1) ? 8 : 1;
+                    break;  // checks
+                case 6:
+                    c = (x + y) % 4 < 2 ? 6 : 2;
+                    break;  // stripes
+                default:
+                    c = static_cast<std::uint8_t>(1 + x + y);
+                    break;  // ramp
             }
             tile.at(x, y) = c;
         }
@@ -102,10 +117,10 @@ PalColor Nibbles(int r, int g, int b) {
 
 void MakePallete(LevelArt& art) {
     for (int i = 0; i < 16; ++i) {
-        art.Pallete[0][i] = Nibbles(i, i, i);             // greys
-        art.Pallete[1][i] = Nibbles(i, i / 3, 0);          // reds and oranges
-        art.Pallete[2][i] = Nibbles(0, i, i / 3);          // greens
-        art.Pallete[3][i] = Nibbles(i / 2, i / 3, i);      // blues and violets
+        art.Pallete[0][i] = Nibbles(i, i, i);          // greys
+        art.Pallete[1][i] = Nibbles(i, i / 3, 0);      // reds and oranges
+        art.Pallete[2][i] = Nibbles(0, i, i / 3);      // greens
+        art.Pallete[3][i] = Nibbles(i / 2, i / 3, i);  // blues and violets
     }
 }
 
@@ -283,11 +298,16 @@ std::vector<std::uint8_t> EncodeMmd(const LevelArt& art) {
 
 std::string SampleFileName(LoadAs kind) {
     switch (kind) {
-        case LoadAs::Sonic1: return "sample-sonic1.gs0";
-        case LoadAs::Sonic2: return "sample-sonic2.gs0";
-        case LoadAs::Sonic3: return "sample-sonic3.gs0";
-        case LoadAs::SonicCrackers: return "sample-crackers.gs0";
-        case LoadAs::SonicCD: return "sample-cd.gs0";
+        case LoadAs::Sonic1:
+            return "sample-sonic1.gs0";
+        case LoadAs::Sonic2:
+            return "sample-sonic2.gs0";
+        case LoadAs::Sonic3:
+            return "sample-sonic3.gs0";
+        case LoadAs::SonicCrackers:
+            return "sample-crackers.gs0";
+        case LoadAs::SonicCD:
+            return "sample-cd.gs0";
     }
     return {};
 }
@@ -296,14 +316,15 @@ bool WriteSamples(const std::string& folder, std::string& error) {
     const std::unique_ptr<LevelArt> art = MakeSampleArt();
     for (LoadAs kind : levelart::kAllKinds) {
         const std::string path = folder + "/" + SampleFileName(kind);
-        if (!platform::WriteFileSafely(path, EncodeSaveState(*art, kind), error)) {
-            error = path + ": " + error;
+        if (Result<void> written = platform::WriteFileSafely(path, EncodeSaveState(*art, kind));
+            !written) {
+            error = path + ": " + written.error().what;
             return false;
         }
     }
     const std::string mmd = folder + "/" + kSampleMmdName;
-    if (!platform::WriteFileSafely(mmd, EncodeMmd(*art), error)) {
-        error = mmd + ": " + error;
+    if (Result<void> written = platform::WriteFileSafely(mmd, EncodeMmd(*art)); !written) {
+        error = mmd + ": " + written.error().what;
         return false;
     }
     return true;

@@ -27,7 +27,12 @@ template <typename Table, std::size_t N, typename Decode>
 bool RipBlock(const std::string& path, Block block, Table& table, std::string& error,
               Decode decode) {
     std::vector<std::uint8_t> bytes(N);
-    if (!platform::ReadBytesAt(path, block.offset, bytes, error)) return false;
+    Result<platform::InputFile> file = platform::InputFile::Open(path);
+    Result<void> read = file ? file->ReadAt(block.offset, bytes) : file.error();
+    if (!read) {
+        error = read.error().what;
+        return false;
+    }
     decode(std::span<const std::uint8_t, N>(bytes.data(), N), table);
     return true;
 }
@@ -54,8 +59,8 @@ const SaveStateLayout& LayoutOf(LoadAs kind) {
 
 std::uint32_t SaveStateBytesNeeded(LoadAs kind) {
     const SaveStateLayout& layout = LayoutOf(kind);
-    std::uint32_t end = std::max({layout.pallete.end(), layout.tiles8x8.end(),
-                                  layout.tiles16x16.end()});
+    std::uint32_t end =
+        std::max({layout.pallete.end(), layout.tiles8x8.end(), layout.tiles16x16.end()});
     if (layout.tiles128x128) end = std::max(end, layout.tiles128x128->end());
     if (layout.tiles256x256 && !layout.largeTilesInMmd)
         end = std::max(end, layout.tiles256x256->end());
@@ -125,15 +130,14 @@ void DecodeTiles256x256(std::span<const std::uint8_t, kTiles256x256Bytes> block,
 }
 
 bool RipPallete(const RipContext& context, LevelArt& art, std::string& error) {
-    return RipBlock<PalleteTable, kPalleteBytes>(context.SaveStatePath,
-                                                 LayoutOf(context.Kind).pallete, art.Pallete,
-                                                 error, DecodePallete);
+    return RipBlock<PalleteTable, kPalleteBytes>(
+        context.SaveStatePath, LayoutOf(context.Kind).pallete, art.Pallete, error, DecodePallete);
 }
 
 bool RipTiles8x8(const RipContext& context, LevelArt& art, std::string& error) {
     return RipBlock<Tiles8x8Table, kTiles8x8Bytes>(context.SaveStatePath,
-                                                   LayoutOf(context.Kind).tiles8x8,
-                                                   art.Tiles8x8, error, DecodeTiles8x8);
+                                                   LayoutOf(context.Kind).tiles8x8, art.Tiles8x8,
+                                                   error, DecodeTiles8x8);
 }
 
 bool RipTiles16x16(const RipContext& context, LevelArt& art, std::string& error) {
@@ -149,8 +153,7 @@ bool RipTiles128x128(const RipContext& context, LevelArt& art, std::string& erro
         return false;
     }
     return RipBlock<Tiles128x128Table, kTiles128x128Bytes>(
-        context.SaveStatePath, *layout.tiles128x128, art.Tiles128x128, error,
-        DecodeTiles128x128);
+        context.SaveStatePath, *layout.tiles128x128, art.Tiles128x128, error, DecodeTiles128x128);
 }
 
 bool RipTiles256x256(const RipContext& context, LevelArt& art, std::string& error) {

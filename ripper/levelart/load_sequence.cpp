@@ -14,22 +14,19 @@ using platform::Buttons;
 using platform::Icon;
 
 constexpr const char* kNothingLoaded = " Nothing was loaded.";
-constexpr const char* kLargeTilesKept = " The 256x256 tiles were not loaded; the earlier ones are kept.";
+constexpr const char* kLargeTilesKept =
+    " The 256x256 tiles were not loaded; the earlier ones are kept.";
 
 // What keeps a file from being read up to the byte it must reach, in words; empty when it can.
 std::string InputFileProblem(const std::string& path, std::uint32_t needed,
                              const std::string& what) {
-    if (platform::PathMissing(path)) return "This file does not exist.";
-    if (platform::IsFolder(path)) return "This is a folder, not " + what + ".";
-    std::string reason;
-    const std::optional<std::uint64_t> size = platform::FileSize(path, &reason);
-    if (!size) return "This file cannot be read (" + reason + ").";
-    if (*size < needed)
-        return "This file is " + std::to_string(*size) + " bytes long; " + what +
+    Result<platform::InputFile> file = platform::InputFile::Open(path);
+    if (!file) return file.error().what;
+    if (file->size() < needed)
+        return "This file is " + std::to_string(file->size()) + " bytes long; " + what +
                " needs at least " + std::to_string(needed) + " bytes.";
     std::uint8_t last = 0;
-    if (!platform::ReadBytesAt(path, needed - 1, {&last, 1}, reason))
-        return "This file " + reason + ".";
+    if (Result<void> read = file->ReadAt(needed - 1, {&last, 1}); !read) return read.error().what;
     return {};
 }
 
@@ -45,9 +42,8 @@ void ShowNotice(LoadAs kind) {
 
 // The CD kind's large tiles come from an MMD file the user picks now.
 void RipMmdTiles(ModVars& vars) {
-    const platform::FileDialogSetup setup{platform::ProgramFolder(),
-                                          "Open a Sonic CD MMD File",
-                                          {{"Sonic CD MMD File", "*.mmd"}}};
+    const platform::FileDialogSetup setup{
+        platform::ProgramFolder(), "Open a Sonic CD MMD File", {{"Sonic CD MMD File", "*.mmd"}}};
     const std::string path = platform::CurrentDialogs().OpenFile(setup);
     if (path.empty()) return;  // cancelled: the earlier 256x256 tiles stay
     vars.context.MmdPath = path;
@@ -115,8 +111,8 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
         std::string error;
         if (!common[step](vars.context, vars.art, error)) {
             // The file changed under us after the check: what was read stays.
-            platform::ReportFileError(PathText, "This file " + error +
-                                                    ". The load stopped part way.");
+            platform::ReportFileError(PathText,
+                                      "This file " + error + ". The load stopped part way.");
             if (step > 0) vars.PalleteChanged.Raise();
             return false;
         }

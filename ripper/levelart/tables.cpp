@@ -7,11 +7,16 @@ namespace ripper::levelart {
 
 const char* ItemText(LoadAs kind) {
     switch (kind) {
-        case LoadAs::Sonic1: return "Sonic 1 Save State";
-        case LoadAs::Sonic2: return "Sonic 2 Save State";
-        case LoadAs::Sonic3: return "Sonic 3 Save State";
-        case LoadAs::SonicCrackers: return "Sonic Crackers Save State";
-        case LoadAs::SonicCD: return "Sonic CD Save State";
+        case LoadAs::Sonic1:
+            return "Sonic 1 Save State";
+        case LoadAs::Sonic2:
+            return "Sonic 2 Save State";
+        case LoadAs::Sonic3:
+            return "Sonic 3 Save State";
+        case LoadAs::SonicCrackers:
+            return "Sonic Crackers Save State";
+        case LoadAs::SonicCD:
+            return "Sonic CD Save State";
     }
     return "";
 }

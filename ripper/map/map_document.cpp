@@ -193,24 +193,19 @@ std::optional<std::vector<std::uint8_t>> cMap::FileBytes() const {
 }
 
 bool cMap::Save(const std::string& fPath) const {
-    std::string problem;
     const std::optional<std::vector<std::uint8_t>> bytes = FileBytes();
-    if (fPath.empty())
-        problem = "No file name was given.";
-    else if (platform::IsFolder(fPath))
-        problem = "This is a folder, not a file.";
-    else if (!bytes)
-        problem = "The map's identifier is " + std::to_string(header_.ID.size()) +
-                  " characters long; a map file holds at most 65535.";
-    else if (!platform::WriteFileSafely(fPath, *bytes, problem))
-        problem = "This file " + problem + ".";
-    if (problem.empty()) return true;
-    if (platform::FileExists(fPath))
-        problem += kNotSaved + std::string(" The earlier file is kept.");
-    else
-        problem += kNotSaved;
-    platform::ReportFileError(fPath, problem);
-    return false;
+    if (!bytes) {
+        std::string problem = "The map's identifier is " + std::to_string(header_.ID.size()) +
+                              " characters long; a map file holds at most 65535." + kNotSaved;
+        if (platform::FileExists(fPath))
+            problem += " An earlier file of this name is left as it was.";
+        platform::ReportFileError(fPath, problem);
+        return false;
+    }
+    const Result<void> saved =
+        platform::WriteFileSafely(fPath, *bytes, platform::Durability::Synced);
+    if (!saved) platform::ReportFileError(fPath, saved.error().what + kNotSaved);
+    return saved.ok();
 }
 
 bool cMap::Load(const std::string& fPath) {
@@ -222,8 +217,10 @@ bool cMap::Load(const std::string& fPath) {
         problem = "This file does not exist.";
     else if (platform::IsFolder(fPath))
         problem = "This is a folder, not a map file.";
-    else if (!platform::ReadFileStart(fPath, kMaxMapFileBytes + 1, bytes, problem))
-        problem = "This file " + problem + ".";
+    else if (auto read = platform::ReadFileStart(fPath, kMaxMapFileBytes + 1); !read)
+        problem = read.error().what;
+    else
+        bytes = std::move(read).value();
     if (!problem.empty()) {
         ReportLoadProblem(fPath, problem);
         return false;

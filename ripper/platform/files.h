@@ -1,79 +1,120 @@
-// File access as the program needs it: tests on a path, reading bytes at a position, the
-// program's own folder, and writing a whole file safely.
+// File access as the program needs it: reading an input file once, the program's own folder,
+// and writing a whole file safely.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "core/result.h"
 
 namespace ripper::platform {
 
 // True when a regular file (not a folder) of that name exists.
 bool FileExists(const std::string& path);
 
+// True when the path names a folder.
+bool IsFolder(const std::string& path);
+
 // True when nothing at all is found under that name (as opposed to a name that exists but
 // cannot be looked at).
 bool PathMissing(const std::string& path);
 
-// True when the path names a folder.
-bool IsFolder(const std::string& path);
+// An input file opened once for reading. Only regular files are taken: a folder, a device, a
+// pipe or a socket is refused without waiting on it (a pipe with no writer would block a plain
+// open for ever). Errors name the file as the caller gave it.
+class InputFile {
+public:
+    static Result<InputFile> Open(const std::string& path);
+    ~InputFile();
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
 
-// The size of a regular file, or nothing (with the reason) when it cannot be had.
-std::optional<std::uint64_t> FileSize(const std::string& path, std::string* error = nullptr);
+    const std::string& path() const { return path_; }
+    // The size when the file was opened.
+    std::uint64_t size() const { return size_; }
 
-// Reads out.size() bytes from the given offset. Fails, with a reason in words, when the file
-// cannot be opened or ends before the last byte asked for.
-bool ReadBytesAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out,
-                 std::string& error);
+    // Reads exactly out.size() bytes from offset; an error when the file ends before them.
+    Result<void> ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
+    // Reads from the first byte: the whole file when it is no longer than limit, else its first
+    // limit bytes. What is read is what the file holds now, whatever size() said.
+    Result<std::vector<std::uint8_t>> ReadStart(std::size_t limit) const;
 
-// Reads the file from its first byte into bytes, at most limit bytes of it: all of a file no
-// longer than limit, whose size is then bytes.size(). Fails, with a reason in words, when the
-// file cannot be opened or read.
-bool ReadFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
-                   std::string& error);
+private:
+    InputFile(std::string path, int handle, std::uint64_t size);
+    std::string path_;
+    int handle_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// Opens path and reads its start (see InputFile::ReadStart).
+Result<std::vector<std::uint8_t>> ReadFileStart(const std::string& path, std::size_t limit);
 
 // The folder that holds the running program, without a trailing separator.
 std::string ProgramFolder();
 
-// Writes a file beside its target and renames it over the target on Commit, so that a failed
-// or interrupted write never leaves a half-written file where the old one was. A writer
-// destroyed without a successful Commit removes its temporary file.
+// How hard a save waits for the disk.
+enum class Durability {
+    // The file and its new name are handed to the system, which writes them out in its own
+    // time: right for files that can be made again (tile sheets), as fast as a copy.
+    Cached,
+    // The file and its folder are synced before the save reports success: for documents that
+    // exist nowhere else (map files).
+    Synced,
+};
+
+// Writes a whole file so that a failure or an interrupt never leaves a half-written file under
+// the target's name. The bytes go to a temporary file beside the target (a nameless one where
+// the file system offers it, so that not even SIGKILL leaves litter), which Commit renames over
+// the target; SIGINT, SIGTERM and SIGHUP during a save remove the temporary file before the
+// program ends, and SIGXFSZ is ignored so a file-size limit is an ordinary write error.
+//
+// As an atomic-save class does, it:
+//  - refuses a read-only target ("This file is read-only.") and a folder;
+//  - writes through links, to the file the link names, also when that file does not exist yet;
+//  - writes devices and pipes in place (a rename would replace the device by a regular file);
+//  - falls back to writing in place when the folder refuses a new file but the target itself
+//    can be written. That gives up the guarantee: a failure part way then leaves a partial file;
+//  - gives the new file the old one's mode and, where permitted, owner; a new file gets the
+//    usual mode (0666 less the umask).
+// Errors name the target as the caller gave it; their text ends with "An earlier file of this
+// name is left as it was." only when such a file exists and was not touched.
 class SafeFileWriter {
 public:
-    explicit SafeFileWriter(std::string target);
-    ~SafeFileWriter();
+    explicit SafeFileWriter(std::string target, Durability durability = Durability::Cached);
+    ~SafeFileWriter();  // without a successful Commit: removes the temporary file
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    // False once anything has failed; error() then says why.
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
+    // False once anything has failed; error() then says why. The first error sticks.
+    bool ok() const;
+    const Error& error() const;
 
     bool Write(const void* data, std::size_t size);
     bool Write(std::span<const std::uint8_t> bytes) { return Write(bytes.data(), bytes.size()); }
 
-    // Closes the temporary file and renames it over the target. The rename replaces the target
-    // in one step, so neither a failed write nor an interrupted program can leave a half-written
-    // file under the target's name. It does not wait for the disk (no fsync): that wait
-    // costs more than writing a tile sheet, and ext4, the usual file system here, already
-    // writes out a file that replaces another by a rename before the rename itself.
-    bool Commit();
+    // Finishes the file and puts it under the target's name.
+    Result<void> Commit();
 
 private:
     void Fail(const std::string& what);
     void Discard();
 
-    std::string target_;
+    std::string name_;    // the target as the caller gave it, for the errors
+    std::string target_;  // the file that is written
     std::string temporary_;
+    Durability durability_;
     int fd_ = -1;
-    std::string error_;
+    bool ok_ = true;
+    Error error_;
 };
 
-// Writes the whole of bytes to path through a SafeFileWriter; the reason on failure.
-bool WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                     std::string& error);
+// Writes the whole of bytes to path through a SafeFileWriter.
+Result<void> WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
+                             Durability durability = Durability::Cached);
 
 }  // namespace ripper::platform

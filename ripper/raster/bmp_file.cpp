@@ -140,16 +140,15 @@ BITMAPINFOHEADER DecodeInfoHeader(std::span<const std::uint8_t, platform::kInfoH
 }
 
 BmpRead ReadBmpFile(const std::string& path) {
-    std::string reason;
-    const std::optional<std::uint64_t> size = platform::FileSize(path, &reason);
-    if (!size) return Unreadable("This file cannot be read (" + reason + ").");
+    Result<platform::InputFile> input = platform::InputFile::Open(path);
+    if (!input) return Unreadable(input.error().what);
+    const std::optional<std::uint64_t> size = input->size();
     if (*size < kHeadersSize)
         return Unreadable("This file is " + std::to_string(*size) +
                           " bytes long; a bitmap file needs at least " +
                           std::to_string(kHeadersSize) + " bytes of headers.");
     std::array<std::uint8_t, kHeadersSize> headers;
-    if (!platform::ReadBytesAt(path, 0, headers, reason))
-        return Unreadable("This file " + reason + ".");
+    if (Result<void> read = input->ReadAt(0, headers); !read) return Unreadable(read.error().what);
     const BITMAPFILEHEADER file = DecodeFileHeader(std::span(headers).first<kFileHeaderSize>());
     if (file.bfType != kBmpType)
         return Unreadable("This is not a bitmap file: it does not begin with the letters BM.");
@@ -165,8 +164,8 @@ BmpRead ReadBmpFile(const std::string& path) {
         static_cast<std::size_t>(platform::DibStride(read.header.biWidth, read.header.biBitCount));
     const auto height = static_cast<std::size_t>(read.header.biHeight);
     read.rows = PixelBuffer(stride * height);
-    if (!platform::ReadBytesAt(path, file.bfOffBits, read.rows, reason))
-        return Unreadable("This file " + reason + ".");
+    if (Result<void> rows = input->ReadAt(file.bfOffBits, read.rows); !rows)
+        return Unreadable(rows.error().what);
     // The buffer's rows end in zero bytes, whatever the file holds there.
     const std::size_t used =
         (static_cast<std::size_t>(read.header.biWidth) * read.header.biBitCount + 7) / 8;
@@ -204,9 +203,8 @@ bool cBitMap::Save(std::string ToFile) {
     writer.Write(EncodeFileHeader(file));
     writer.Write(EncodeInfoHeader(bmi_.bmiHeader));
     writer.Write(Bits_);
-    if (!writer.Commit()) {
-        platform::ReportFileError(target, "Saving the bitmap failed: " + writer.error() +
-                                              ". An earlier file of this name is left as it was.");
+    if (Result<void> saved = writer.Commit(); !saved) {
+        platform::ReportFileError(target, saved.error().what + " The bitmap was not saved.");
         return false;
     }
     return true;

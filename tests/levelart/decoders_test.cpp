@@ -129,7 +129,7 @@ TEST(RipBlocks, AShortFileFailsAndLeavesTheTable) {
     art->Tiles8x8[0].Pixels.fill(5);
     std::string error;
     EXPECT_FALSE(RipTiles8x8(context, *art, error));
-    EXPECT_EQ(error, "ends before byte 107640, which is needed");
+    EXPECT_EQ(error, "This file is 73728 bytes long; bytes up to 107640 are needed.");
     EXPECT_EQ(art->Tiles8x8[0].Pixels[0], 5);
     // The palette block lies within the file and is read.
     EXPECT_TRUE(RipPallete(context, *art, error));

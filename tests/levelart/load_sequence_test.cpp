@@ -170,8 +170,9 @@ TEST_F(LoadSequence, BadSaveStatesAreRefusedBeforeAnyTableChanges) {
         std::string what;
     } const cases[] = {
         {folder / "missing.gs0", "Sonic 2 Save State", "This file does not exist."},
-        {folder.path(), "Sonic 2 Save State", "This is a folder, not a Sonic 2 save state."},
-        {fifo, "Sonic 2 Save State", "This file cannot be read (it is not a regular file)."},
+        {folder.path(), "Sonic 2 Save State", "This is a folder, not a file."},
+        {fifo, "Sonic 2 Save State", "This is not a regular file (it is a device, a pipe or a socket); only regular files "
+               "are read."},
         {folder.Write("tiny.gs0", std::vector<std::uint8_t>(1000, 1)), "Sonic 3 Save State",
          "This file is 1000 bytes long; a Sonic 3 save state needs at least 107640 bytes."},
         {shortForSonic1, "Sonic 1 Save State",

@@ -651,7 +651,7 @@ TEST_F(MapDocument, AFailedSaveIsReportedAndLeavesTheEarlierFileWhole) {
         {&map, "", "No file name was given. The map was not saved."},
         {&longId, existing,
          "The map's identifier is 65536 characters long; a map file holds at most 65535. The "
-         "map was not saved. The earlier file is kept."},
+         "map was not saved. An earlier file of this name is left as it was."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -681,8 +681,8 @@ TEST_F(MapDocument, AFailedSaveIsReportedAndLeavesTheEarlierFileWhole) {
     ASSERT_EQ(local.shown.size(), 1u);
     EXPECT_EQ(local.shown[0].text,
               existing +
-                  "\r\n\r\nThis file cannot be written (File too large). The map was not "
-                  "saved. The earlier file is kept.");
+                  "\r\n\r\nThis file cannot be written (File too large). An earlier file of "
+                  "this name is left as it was. The map was not saved.");
     EXPECT_EQ(ReadWholeFile(existing), old);
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"keep.map"});
 }

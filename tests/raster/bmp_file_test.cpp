@@ -188,7 +188,9 @@ TEST_F(BmpFile, ATargetThatCannotBeWrittenIsReportedAndNothingIsSaved) {
         ASSERT_EQ(dialogs.shown.size(), 1u) << target;
         EXPECT_EQ(dialogs.shown[0].title, "Error!");
         EXPECT_EQ(dialogs.shown[0].icon, Icon::Error);
-        EXPECT_EQ(dialogs.shown[0].text.rfind(target + "\r\n\r\nSaving the bitmap failed: ", 0), 0u)
+        EXPECT_EQ(dialogs.shown[0].text.rfind(target + "\r\n\r\n", 0), 0u)
+            << dialogs.shown[0].text;
+        EXPECT_TRUE(dialogs.shown[0].text.ends_with(" The bitmap was not saved."))
             << dialogs.shown[0].text;
     }
     EXPECT_EQ(ReadWholeFile(kept), Bytes{'k'});
