@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "map/map_document.h"
-#include "platform/scripted_dialogs.h"
 
 namespace {
 
@@ -24,15 +23,13 @@ cMap& Document() {
 }
 
 void LoadOnce(const std::vector<std::uint8_t>& file) {
-    ripper::platform::ScriptedDialogs dialogs;
-    ripper::platform::ScopedDialogs scope(dialogs);
     cMap& map = Document();
-    const bool loaded = map.LoadBytes("fuzz.map", file);
-    // Exactly one report for a refused file, none for a loaded one.
-    if (dialogs.shown.size() != (loaded ? 0u : 1u)) std::abort();
+    const ripper::Result<void> loaded = map.ReadBytes("fuzz.map", file);
+    // A refusal names the file and says what is wrong.
+    if (!loaded && (loaded.error().file != "fuzz.map" || loaded.error().what.empty())) std::abort();
     if (!loaded) return;
     static cMap again;
-    if (!again.LoadBytes("again.map", map.FileBytes().value()) || !(again == map)) std::abort();
+    if (!again.ReadBytes("again.map", map.FileBytes().value()) || !(again == map)) std::abort();
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 #include "cli/usage.h"
 #include "map/map_document.h"
-#include "platform/dialogs.h"
-#include "platform/stderr_dialogs.h"
 
 namespace ripper::cli {
 
@@ -22,32 +20,6 @@ const char* const kMapUsage =
     "    'name: value' line each.\n";
 
 namespace {
-
-// The map document names no file in its identifier message; on the command line every error
-// line names the file it is about.
-class NamingDialogs : public platform::Dialogs {
-public:
-    NamingDialogs(platform::Dialogs& lines, std::string file)
-        : lines_(lines), file_(std::move(file)) {}
-
-    platform::Answer MessageBox(const std::string& text, const std::string& title,
-                                platform::Icon icon, platform::Buttons buttons) override {
-        if (icon == platform::Icon::Error && text.find("\r\n\r\n") == std::string::npos)
-            return lines_.MessageBox(platform::FileErrorText(file_, text), title, icon, buttons);
-        return lines_.MessageBox(text, title, icon, buttons);
-    }
-    std::string OpenFile(const platform::FileDialogSetup& setup) override {
-        return lines_.OpenFile(setup);
-    }
-    std::string SaveFile(const platform::FileDialogSetup& setup) override {
-        return lines_.SaveFile(setup);
-    }
-    platform::ColorChoice ChooseColor() override { return lines_.ChooseColor(); }
-
-private:
-    platform::Dialogs& lines_;
-    std::string file_;
-};
 
 // A whole number of digits alone from 0 to max, or nothing.
 std::optional<long> WholeNumber(const std::string& text, long max) {
@@ -134,17 +106,14 @@ int NewMap(const std::vector<std::string>& args, std::FILE* err) {
                 return BadUsage(err, "map new: " + std::string(required) + " is missing");
 
     const std::string& file = parsed.files[0];
-    platform::StderrDialogs lines(kProgramName, err);
-    NamingDialogs named(lines, file);
-    platform::ScopedDialogs scope(named);
-
     map::cMap document;
     document.Create(static_cast<std::uint8_t>(*options[0].value),
                     static_cast<std::uint8_t>(*options[1].value),
                     static_cast<std::int16_t>(options[2].value.value_or(0)));
     document.SetMusic(static_cast<std::uint8_t>(options[3].value.value_or(0)));
     document.SetBossMusic(static_cast<std::uint8_t>(options[4].value.value_or(0)));
-    return document.Save(file) ? kExitSuccess : kExitFailure;
+    const Result<void> saved = document.Write(file);
+    return saved ? kExitSuccess : Failure(err, saved.error(), " The map was not saved.");
 }
 
 std::string LayerSize(const map::Layer& layer) {
@@ -156,13 +125,11 @@ int MapInfo(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     const Arguments parsed = ParseArguments("map info", args, none);
     if (!parsed.problem.empty()) return BadUsage(err, parsed.problem);
 
-    const std::string& file = parsed.files[0];
-    platform::StderrDialogs lines(kProgramName, err);
-    NamingDialogs named(lines, file);
-    platform::ScopedDialogs scope(named);
-
     map::cMap document;
-    if (!document.Load(file)) return kExitFailure;
+    const Result<void> loaded = document.Read(parsed.files[0]);
+    if (!loaded)
+        return Failure(err, loaded.error(),
+                       loaded.error().what == map::kNotAKestovaMap ? "" : " Nothing was loaded.");
     const map::MapHeader& header = document.Header();
     const map::MapLayers& layers = document.Layers();
     std::string layerSize = LayerSize(layers.Layer1);
@@ -172,9 +139,9 @@ int MapInfo(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     std::fprintf(out,
                  "ID: %s\nWidth: %d\nHeight: %d\nScrLines: %d\nMusic: %d\nBossMusic: %d\n"
                  "Layers: %s\nLines: %zu\n",
-                 header.ID.c_str(), header.Width, header.Height, header.ScrLines, header.Music,
-                 header.BossMusic, layerSize.c_str(), layers.Lines.Cells().size());
-    return kExitSuccess;
+                 Printable(header.ID).c_str(), header.Width, header.Height, header.ScrLines,
+                 header.Music, header.BossMusic, layerSize.c_str(), layers.Lines.Cells().size());
+    return Finish(out, err, kExitSuccess);
 }
 
 }  // namespace

@@ -7,10 +7,9 @@
 #include <optional>
 
 #include "cli/usage.h"
+#include "levelart/bit_routines.h"
 #include "levelart/load_sequence.h"
-#include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/stderr_dialogs.h"
 #include "tiles/sheet_export.h"
 
 namespace ripper::cli {
@@ -102,14 +101,14 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
     return std::nullopt;
 }
 
-// Makes the output folder when it is missing; the reason when it cannot be had.
-std::optional<std::string> MakeFolder(const std::string& folder) {
-    if (platform::IsFolder(folder)) return std::nullopt;
-    if (!platform::PathMissing(folder)) return "this is not a folder";
+// Makes the output folder when it is missing.
+Result<void> MakeFolder(const std::string& folder) {
+    if (platform::IsFolder(folder)) return {};
+    if (!platform::PathMissing(folder)) return Error{folder, "This is not a folder."};
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return "the folder cannot be made (" + error.message() + ")";
-    return std::nullopt;
+    if (error) return Error{folder, "The folder cannot be made (" + error.message() + ")."};
+    return {};
 }
 
 }  // namespace
@@ -119,40 +118,32 @@ int RunRipCommand(const std::vector<std::string>& args, std::FILE* out, std::FIL
     if (const std::optional<std::string> problem = Parse(args, options))
         return BadUsage(err, *problem);
 
-    platform::StderrDialogs lines(kProgramName, err);
-    const platform::ScopedDialogs scope(lines);
-    if (const std::optional<std::string> problem = MakeFolder(options.out)) {
-        platform::ReportFileError(options.out, *problem);
-        return kExitFailure;
-    }
+    auto art = std::make_unique<levelart::LevelArt>();
+    const Result<void> loaded =
+        levelart::RipSaveState(*art, options.state, options.kind, options.mmd);
+    if (!loaded) return Failure(err, loaded.error(), " Nothing was loaded.");
+    if (const char* notice = levelart::NoticeOf(options.kind)) Notice(err, notice);
+    if (auto notice = levelart::RunShiftRoutines().TakeFallbackNotice()) Notice(err, *notice);
 
-    // The MMD file answers the load's request for it.
-    if (options.kind == LoadAs::SonicCD) lines.files = {options.mmd};
-    auto vars = std::make_unique<levelart::ModVars>();
-    if (!levelart::LoadSaveState(*vars, options.state, levelart::ItemText(options.kind)) ||
-        lines.errorCount() > 0)
-        return kExitFailure;
-
+    // The folder is made only now that there is something to put in it.
+    if (const Result<void> folder = MakeFolder(options.out); !folder)
+        return Failure(err, folder.error());
     const std::string folder = options.out + "/";
-    const char* large = levelart::Fills256x256(options.kind) ? "tiles256x256" : "tiles128x128";
-    tiles::SheetExport sheets(vars->art);
-    sheets.announceSplit = false;
-    struct Command {
-        std::vector<std::string> files;
-        tiles::DumpResult (tiles::SheetExport::*dump)();
-    } const commands[] = {
-        {{folder + "tiles16x16.bmp"}, &tiles::SheetExport::DumpTiles16x16},
-        {{folder + large + "_1.bmp", folder + large + "_2.bmp"},
-         levelart::Fills256x256(options.kind) ? &tiles::SheetExport::DumpTiles256x256
-                                              : &tiles::SheetExport::DumpTiles128x128},
+    const bool big = levelart::Fills256x256(options.kind);
+    const std::pair<tiles::SheetFile, std::string> files[] = {
+        {tiles::SheetFile::Tiles16x16, "tiles16x16.bmp"},
+        {big ? tiles::SheetFile::Tiles256x256First : tiles::SheetFile::Tiles128x128First,
+         big ? "tiles256x256_1.bmp" : "tiles128x128_1.bmp"},
+        {big ? tiles::SheetFile::Tiles256x256Second : tiles::SheetFile::Tiles128x128Second,
+         big ? "tiles256x256_2.bmp" : "tiles128x128_2.bmp"},
     };
-    for (const Command& command : commands) {
-        lines.files.assign(command.files.begin(), command.files.end());
-        if ((sheets.*command.dump)() != tiles::DumpResult::Written) return kExitFailure;
-        for (const std::string& file : command.files) std::fprintf(out, "%s\n", file.c_str());
+    for (const auto& [file, name] : files) {
+        const std::string path = folder + name;
+        if (const Result<void> written = tiles::WriteSheetFile(*art, file, path); !written)
+            return Finish(out, err, Failure(err, written.error()));
+        std::fprintf(out, "%s\n", Printable(path).c_str());
     }
-    std::fflush(out);
-    return kExitSuccess;
+    return Finish(out, err, kExitSuccess);
 }
 
 }  // namespace ripper::cli

@@ -1,9 +1,12 @@
-// How ripper-cli speaks of itself: its name, its exit statuses, and the line that says a
-// command line was not understood.
+// How ripper-cli speaks: its name, its exit statuses, and its lines on stdout and stderr, with
+// the control characters of names escaped so that one line stays one line and nothing reaches
+// the terminal as a command.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "core/result.h"
 
 namespace ripper::cli {
 
@@ -13,10 +16,22 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadUsage = 2;
 
+// The text with every control character (below 0x20, and 0x7F) written as an escape: \n, \r,
+// \t, \\ for a backslash, \xNN for the others. Bytes from 0x80 on pass as they are (UTF-8).
+std::string Printable(const std::string& text);
+
 // Prints "ripper-cli: <what>" and gives the exit status of a bad usage.
-inline int BadUsage(std::FILE* err, const std::string& what) {
-    std::fprintf(err, "%s: %s\n", kProgramName, what.c_str());
-    return kExitBadUsage;
-}
+int BadUsage(std::FILE* err, const std::string& what);
+
+// Prints "ripper-cli: <file>: <what><consequence>" (without the file when the error names
+// none) and gives the exit status of a failure.
+int Failure(std::FILE* err, const Error& error, const std::string& consequence = {});
+
+// Prints "ripper-cli: <text>", a notice that is no error.
+void Notice(std::FILE* err, const std::string& text);
+
+// Flushes what the command printed to out; a write that failed (a full disk, a closed pipe)
+// turns status into a failure, said on err.
+int Finish(std::FILE* out, std::FILE* err, int status);
 
 }  // namespace ripper::cli

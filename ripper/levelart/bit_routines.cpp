@@ -1,6 +1,7 @@
 #include "levelart/bit_routines.h"
 
-#include "platform/dialogs.h"
+#include <utility>
+
 #include "platform/library.h"
 
 namespace ripper::levelart {
@@ -37,11 +38,12 @@ void ShiftRoutines::Bind() {
     library_.reset();
     shl_ = BuiltInShl;
     shr_ = BuiltInShr;
-    platform::CurrentDialogs().MessageBox(
-        "The " + libraryName_ + " library could not be used (" + reason +
-            ").\r\n\r\nThe program makes its bit shifts by itself instead; the results are the "
-            "same.",
-        "Information", platform::Icon::Information, platform::Buttons::Ok);
+    notice_ = "The " + libraryName_ + " library could not be used (" + reason +
+              "). The program makes its bit shifts by itself instead; the results are the same.";
+}
+
+std::optional<std::string> ShiftRoutines::TakeFallbackNotice() {
+    return std::exchange(notice_, std::nullopt);
 }
 
 std::int32_t ShiftRoutines::ShiftLeft(std::int32_t Value, std::uint8_t Count) {

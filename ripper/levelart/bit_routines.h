@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ripper::platform {
@@ -27,11 +28,16 @@ public:
     // The file the library was loaded from, empty when it is not in use.
     std::string LibraryPath();
 
+    // Once the binding has fallen back to the built-in shifts: the words that say so and why,
+    // handed out once, for the caller to show; nothing otherwise.
+    std::optional<std::string> TakeFallbackNotice();
+
 private:
     using Routine = std::int32_t (*)(const std::int32_t*, const void*);
     void Bind();
 
     std::string libraryName_;
+    std::optional<std::string> notice_;
     bool bound_ = false;
     std::unique_ptr<platform::SharedLibrary> library_;
     Routine shl_ = nullptr;

@@ -23,18 +23,33 @@ Word ItemAt(std::span<const std::uint8_t> block, std::size_t i) {
     return {block[2 * i], block[2 * i + 1]};
 }
 
-template <typename Table, std::size_t N, typename Decode>
-bool RipBlock(const std::string& path, Block block, Table& table, std::string& error,
-              Decode decode) {
-    std::vector<std::uint8_t> bytes(N);
-    Result<platform::InputFile> file = platform::InputFile::Open(path);
-    Result<void> read = file ? file->ReadAt(block.offset, bytes) : file.error();
-    if (!read) {
-        error = read.error().what;
-        return false;
-    }
-    decode(std::span<const std::uint8_t, N>(bytes.data(), N), table);
-    return true;
+// The block of bytes, or nothing when the bytes end before it.
+template <std::size_t N>
+std::optional<std::span<const std::uint8_t, N>> BlockOf(std::span<const std::uint8_t> bytes,
+                                                        Block block) {
+    if (block.length != N || bytes.size() < block.end()) return std::nullopt;
+    return bytes.subspan(block.offset).first<N>();
+}
+
+// "a Sonic 2 save state"
+std::string SaveStateWords(LoadAs kind) {
+    std::string text = ItemText(kind);
+    return "a " + text.replace(text.find(" Save State"), 11, " save state");
+}
+
+Result<void> CheckLength(const std::string& file, std::size_t length, std::uint32_t needed,
+                         const std::string& what) {
+    if (length >= needed) return {};
+    return Error{file, "This file is " + std::to_string(length) + " bytes long; " + what +
+                           " needs at least " + std::to_string(needed) + " bytes."};
+}
+
+// The bytes read from the start of a file, refused when fewer than needed.
+Result<std::vector<std::uint8_t>> ReadNeeded(const std::string& path, std::uint32_t needed,
+                                             const std::string& what) {
+    std::vector<std::uint8_t> bytes = RIPPER_TRY(platform::ReadFileStart(path, needed));
+    RIPPER_TRY(CheckLength(path, bytes.size(), needed, what));
+    return bytes;
 }
 
 }  // namespace
@@ -129,42 +144,60 @@ void DecodeTiles256x256(std::span<const std::uint8_t, kTiles256x256Bytes> block,
     }
 }
 
-bool RipPallete(const RipContext& context, LevelArt& art, std::string& error) {
-    return RipBlock<PalleteTable, kPalleteBytes>(
-        context.SaveStatePath, LayoutOf(context.Kind).pallete, art.Pallete, error, DecodePallete);
+Result<std::vector<std::uint8_t>> ReadSaveState(const std::string& path, LoadAs kind) {
+    return ReadNeeded(path, SaveStateBytesNeeded(kind), SaveStateWords(kind));
 }
 
-bool RipTiles8x8(const RipContext& context, LevelArt& art, std::string& error) {
-    return RipBlock<Tiles8x8Table, kTiles8x8Bytes>(context.SaveStatePath,
-                                                   LayoutOf(context.Kind).tiles8x8, art.Tiles8x8,
-                                                   error, DecodeTiles8x8);
+Result<std::vector<std::uint8_t>> ReadMmd(const std::string& path) {
+    return ReadNeeded(path, kMmdBytesNeeded, "an MMD file");
 }
 
-bool RipTiles16x16(const RipContext& context, LevelArt& art, std::string& error) {
-    return RipBlock<Tiles16x16Table, kTiles16x16Bytes>(context.SaveStatePath,
-                                                       LayoutOf(context.Kind).tiles16x16,
-                                                       art.Tiles16x16, error, DecodeTiles16x16);
+void RipPallete(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
+    if (const auto block = BlockOf<kPalleteBytes>(state, LayoutOf(kind).pallete))
+        DecodePallete(*block, art.Pallete);
 }
 
-bool RipTiles128x128(const RipContext& context, LevelArt& art, std::string& error) {
-    const SaveStateLayout& layout = LayoutOf(context.Kind);
-    if (!layout.tiles128x128) {
-        error = std::string("a ") + ItemText(context.Kind) + " holds no 128x128 tiles";
-        return false;
+void RipTiles8x8(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
+    if (const auto block = BlockOf<kTiles8x8Bytes>(state, LayoutOf(kind).tiles8x8))
+        DecodeTiles8x8(*block, art.Tiles8x8);
+}
+
+void RipTiles16x16(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
+    if (const auto block = BlockOf<kTiles16x16Bytes>(state, LayoutOf(kind).tiles16x16))
+        DecodeTiles16x16(*block, art.Tiles16x16);
+}
+
+void RipTiles128x128(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
+    const SaveStateLayout& layout = LayoutOf(kind);
+    if (!layout.tiles128x128) return;
+    if (const auto block = BlockOf<kTiles128x128Bytes>(state, *layout.tiles128x128))
+        DecodeTiles128x128(*block, art.Tiles128x128);
+}
+
+void RipTiles256x256(std::span<const std::uint8_t> source, LoadAs kind, LevelArt& art) {
+    const SaveStateLayout& layout = LayoutOf(kind);
+    if (!layout.tiles256x256) return;
+    if (const auto block = BlockOf<kTiles256x256Bytes>(source, *layout.tiles256x256))
+        DecodeTiles256x256(*block, art.Tiles256x256);
+}
+
+Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
+                             const std::string& file) {
+    RIPPER_TRY(CheckLength(file, state.size(), SaveStateBytesNeeded(kind), SaveStateWords(kind)));
+    RipPallete(state, kind, art);
+    RipTiles8x8(state, kind, art);
+    RipTiles16x16(state, kind, art);
+    if (!LayoutOf(kind).largeTilesInMmd) {
+        RipTiles128x128(state, kind, art);
+        RipTiles256x256(state, kind, art);
     }
-    return RipBlock<Tiles128x128Table, kTiles128x128Bytes>(
-        context.SaveStatePath, *layout.tiles128x128, art.Tiles128x128, error, DecodeTiles128x128);
+    return {};
 }
 
-bool RipTiles256x256(const RipContext& context, LevelArt& art, std::string& error) {
-    const SaveStateLayout& layout = LayoutOf(context.Kind);
-    if (!layout.tiles256x256) {
-        error = std::string("a ") + ItemText(context.Kind) + " holds no 256x256 tiles";
-        return false;
-    }
-    const std::string& path = layout.largeTilesInMmd ? context.MmdPath : context.SaveStatePath;
-    return RipBlock<Tiles256x256Table, kTiles256x256Bytes>(
-        path, *layout.tiles256x256, art.Tiles256x256, error, DecodeTiles256x256);
+Result<void> DecodeMmd(std::span<const std::uint8_t> mmd, LevelArt& art, const std::string& file) {
+    RIPPER_TRY(CheckLength(file, mmd.size(), kMmdBytesNeeded, "an MMD file"));
+    RipTiles256x256(mmd, LoadAs::SonicCD, art);
+    return {};
 }
 
 }  // namespace ripper::levelart

@@ -7,7 +7,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "core/result.h"
 #include "levelart/tables.h"
 
 namespace ripper::levelart {
@@ -18,11 +20,11 @@ struct Block {
     std::uint32_t end() const { return offset + length; }
 };
 
-inline constexpr std::uint32_t kPalleteBytes = 128;        // 64 colour words
-inline constexpr std::uint32_t kTiles8x8Bytes = 32768;     // 1024 x 32 bytes
-inline constexpr std::uint32_t kTiles16x16Bytes = 8192;    // 1024 x 4 words
-inline constexpr std::uint32_t kTiles128x128Bytes = 32768; // 256 x 64 words
-inline constexpr std::uint32_t kTiles256x256Bytes = 131072;// 256 x 256 words
+inline constexpr std::uint32_t kPalleteBytes = 128;          // 64 colour words
+inline constexpr std::uint32_t kTiles8x8Bytes = 32768;       // 1024 x 32 bytes
+inline constexpr std::uint32_t kTiles16x16Bytes = 8192;      // 1024 x 4 words
+inline constexpr std::uint32_t kTiles128x128Bytes = 32768;   // 256 x 64 words
+inline constexpr std::uint32_t kTiles256x256Bytes = 131072;  // 256 x 256 words
 
 // Where each table lies for one kind. The large-tile block of the CD kind lies in the MMD file.
 struct SaveStateLayout {
@@ -52,14 +54,31 @@ void DecodeTiles128x128(std::span<const std::uint8_t, kTiles128x128Bytes> block,
 void DecodeTiles256x256(std::span<const std::uint8_t, kTiles256x256Bytes> block,
                         Tiles256x256Table& table);
 
-// The decoders of a load: each reads its block from the file the context names for the
-// context's kind and decodes it into art. When the block cannot be read they return false with
-// the reason in words and leave the table as it was.
-bool RipPallete(const RipContext& context, LevelArt& art, std::string& error);
-bool RipTiles8x8(const RipContext& context, LevelArt& art, std::string& error);
-bool RipTiles16x16(const RipContext& context, LevelArt& art, std::string& error);
-bool RipTiles128x128(const RipContext& context, LevelArt& art, std::string& error);
-// Reads the save state for Sonic1, the MMD file for SonicCD.
-bool RipTiles256x256(const RipContext& context, LevelArt& art, std::string& error);
+// The bytes of a save state as one load reads them: the file opened once and its first
+// SaveStateBytesNeeded(kind) bytes read; refused when the file is shorter.
+Result<std::vector<std::uint8_t>> ReadSaveState(const std::string& path, LoadAs kind);
+// The same for the MMD file of the CD kind: its first kMmdBytesNeeded bytes.
+Result<std::vector<std::uint8_t>> ReadMmd(const std::string& path);
+
+// The decoders of a load, each filling its table from its block at the kind's offset in bytes
+// read as above (the save state; for RipTiles256x256 of the CD kind, the MMD file). Bytes
+// shorter than the kind needs leave the table as it was.
+void RipPallete(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art);
+void RipTiles8x8(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art);
+void RipTiles16x16(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art);
+// Sonic2, Sonic3 and SonicCrackers only.
+void RipTiles128x128(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art);
+// Sonic1 (from the save state) and SonicCD (from the MMD file) only.
+void RipTiles256x256(std::span<const std::uint8_t> source, LoadAs kind, LevelArt& art);
+
+// Every table a save state holds for its kind, decoded in the load's order: palette, 8x8,
+// 16x16, then the large tiles when the save state holds them (all kinds but SonicCD). Bytes
+// too short for the kind are refused and change nothing; file only names them in the error.
+Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
+                             const std::string& file = {});
+
+// The CD kind's 256x256 tiles from the bytes of its MMD file, refused like DecodeSaveState.
+Result<void> DecodeMmd(std::span<const std::uint8_t> mmd, LevelArt& art,
+                       const std::string& file = {});
 
 }  // namespace ripper::levelart

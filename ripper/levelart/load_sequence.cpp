@@ -1,7 +1,10 @@
 #include "levelart/load_sequence.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -17,40 +20,21 @@ constexpr const char* kNothingLoaded = " Nothing was loaded.";
 constexpr const char* kLargeTilesKept =
     " The 256x256 tiles were not loaded; the earlier ones are kept.";
 
-// What keeps a file from being read up to the byte it must reach, in words; empty when it can.
-std::string InputFileProblem(const std::string& path, std::uint32_t needed,
-                             const std::string& what) {
-    Result<platform::InputFile> file = platform::InputFile::Open(path);
-    if (!file) return file.error().what;
-    if (file->size() < needed)
-        return "This file is " + std::to_string(file->size()) + " bytes long; " + what +
-               " needs at least " + std::to_string(needed) + " bytes.";
-    std::uint8_t last = 0;
-    if (Result<void> read = file->ReadAt(needed - 1, {&last, 1}); !read) return read.error().what;
-    return {};
-}
-
-std::string SaveStateWords(LoadAs kind) {
-    std::string text = ItemText(kind);  // "Sonic 2 Save State"
-    return "a " + text.replace(text.find(" Save State"), 11, " save state");
-}
-
 void ShowNotice(LoadAs kind) {
     if (const char* notice = NoticeOf(kind))
         platform::CurrentDialogs().MessageBox(notice, "Hold up!", Icon::Information, Buttons::Ok);
 }
 
 // The CD kind's large tiles come from an MMD file the user picks now.
-void RipMmdTiles(ModVars& vars) {
+void RipMmdTiles(RipContext& context, LevelArt& staged) {
     const platform::FileDialogSetup setup{
         platform::ProgramFolder(), "Open a Sonic CD MMD File", {{"Sonic CD MMD File", "*.mmd"}}};
     const std::string path = platform::CurrentDialogs().OpenFile(setup);
     if (path.empty()) return;  // cancelled: the earlier 256x256 tiles stay
-    vars.context.MmdPath = path;
-    std::string problem = InputFileProblem(path, kMmdBytesNeeded, "an MMD file");
-    if (problem.empty() && !RipTiles256x256(vars.context, vars.art, problem))
-        problem = "This file " + problem + ".";
-    if (!problem.empty()) platform::ReportFileError(path, problem + kLargeTilesKept);
+    context.MmdPath = path;
+    const Result<std::vector<std::uint8_t>> mmd = ReadMmd(path);
+    if (!mmd) return platform::ReportError(mmd.error(), kLargeTilesKept);
+    RipTiles256x256(*mmd, LoadAs::SonicCD, staged);
 }
 
 }  // namespace
@@ -82,6 +66,24 @@ const char* NoticeOf(LoadAs kind) {
     return nullptr;
 }
 
+void ReportShiftFallback() {
+    if (const std::optional<std::string> notice = RunShiftRoutines().TakeFallbackNotice())
+        platform::CurrentDialogs().MessageBox(*notice, "Information", Icon::Information,
+                                              Buttons::Ok);
+}
+
+Result<void> RipSaveState(LevelArt& art, const std::string& statePath, LoadAs kind,
+                          const std::string& mmdPath) {
+    const std::vector<std::uint8_t> state = RIPPER_TRY(ReadSaveState(statePath, kind));
+    std::vector<std::uint8_t> mmd;
+    if (LayoutOf(kind).largeTilesInMmd) mmd = RIPPER_TRY(ReadMmd(mmdPath));
+    auto staged = std::make_unique<LevelArt>(art);
+    RIPPER_TRY(DecodeSaveState(state, kind, *staged, statePath));
+    if (LayoutOf(kind).largeTilesInMmd) RIPPER_TRY(DecodeMmd(mmd, *staged, mmdPath));
+    art = *staged;
+    return {};
+}
+
 bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string& KindText) {
     if (PathText.empty()) {
         platform::CurrentDialogs().MessageBox("You should select a Save State!", "Error!",
@@ -91,11 +93,10 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
 
     const std::optional<LoadAs> named = KindFromText(KindText);
     const LoadAs kind = named.value_or(vars.context.Kind);
-    // Every block is checked for before anything changes, so a bad file loses nothing.
-    const std::string problem =
-        InputFileProblem(PathText, SaveStateBytesNeeded(kind), SaveStateWords(kind));
-    if (!problem.empty()) {
-        platform::ReportFileError(PathText, problem + kNothingLoaded);
+    // Read once, before anything changes, so that a bad file loses nothing.
+    const Result<std::vector<std::uint8_t>> state = ReadSaveState(PathText, kind);
+    if (!state) {
+        platform::ReportError(state.error(), kNothingLoaded);
         return false;
     }
 
@@ -105,37 +106,20 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
         ShowNotice(*named);
     }
 
-    using Decoder = bool (*)(const RipContext&, LevelArt&, std::string&);
-    const Decoder common[] = {RipPallete, RipTiles8x8, RipTiles16x16};
-    for (int step = 0; step < 3; ++step) {
-        std::string error;
-        if (!common[step](vars.context, vars.art, error)) {
-            // The file changed under us after the check: what was read stays.
-            platform::ReportFileError(PathText,
-                                      "This file " + error + ". The load stopped part way.");
-            if (step > 0) vars.PalleteChanged.Raise();
-            return false;
-        }
-    }
+    // The tables change together at the end: nothing draws from half a load.
+    auto staged = std::make_unique<LevelArt>(vars.art);
+    RipPallete(*state, kind, *staged);
+    RipTiles8x8(*state, kind, *staged);
+    RipTiles16x16(*state, kind, *staged);
+    if (LayoutOf(kind).largeTilesInMmd)
+        RipMmdTiles(vars.context, *staged);
+    else if (Fills256x256(kind))
+        RipTiles256x256(*state, kind, *staged);
+    else
+        RipTiles128x128(*state, kind, *staged);
+    vars.art = *staged;
 
-    std::string error;
-    switch (vars.context.Kind) {
-        case LoadAs::Sonic1:
-            if (!RipTiles256x256(vars.context, vars.art, error))
-                platform::ReportFileError(PathText, "This file " + error + "." + kLargeTilesKept);
-            break;
-        case LoadAs::SonicCD:
-            RipMmdTiles(vars);
-            break;
-        default:
-            if (!RipTiles128x128(vars.context, vars.art, error))
-                platform::ReportFileError(PathText,
-                                          "This file " + error +
-                                              ". The 128x128 tiles were not loaded; the earlier "
-                                              "ones are kept.");
-            break;
-    }
-
+    ReportShiftFallback();
     vars.PalleteChanged.Raise();
     return true;
 }

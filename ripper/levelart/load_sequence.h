@@ -1,11 +1,13 @@
 // The load sequence run by the load dialog's "Load" button: check the path, remember it, work
 // out the kind, show the kind's notice, run the decoders, ask for the MMD file when the kind
-// needs one, and tell the main window that the palette changed.
+// needs one, and tell the main window that the palette changed. And the same load without a
+// window, for the command line.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "core/result.h"
 #include "levelart/tables.h"
 
 namespace ripper::levelart {
@@ -16,10 +18,23 @@ std::optional<LoadAs> KindFromText(const std::string& text);
 // The notice a kind shows before its load, or nullptr.
 const char* NoticeOf(LoadAs kind);
 
-// Runs a load into vars, talking to the user through the current dialogs backend. Returns
-// false when nothing was loaded and the dialog should stay open: an empty path, or a save state
-// that is missing, not a file, unreadable or too short for its kind (checked before any table
-// changes). A cancelled or unusable MMD file skips only the 256x256 step.
+// Reads the save state (and, for SonicCD, the MMD file) once each, decodes them into a copy of
+// the tables and puts that in place only when everything was read: a failure changes nothing.
+// A table the kind does not fill keeps what it held. Shows nothing and raises nothing.
+Result<void> RipSaveState(LevelArt& art, const std::string& statePath, LoadAs kind,
+                          const std::string& mmdPath = {});
+
+// The window's load, talking to the user through the current dialogs backend. Returns false
+// when nothing was loaded and the dialog should stay open: an empty path, or a save state that
+// is missing, not a regular file, unreadable or too short for its kind (reported in an error
+// box; nothing changes). The save state is read once; the tables change together at the end.
+// A cancelled MMD dialog skips only the 256x256 step (keeping MmdPath); an unusable MMD file is
+// reported and skips it too.
 bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string& KindText);
+
+// Shows, in an information box, that the Vexbit library could not be used and the program makes
+// its shifts by itself; once, after the first shift that found it so. The window's commands
+// that shift call it when they end.
+void ReportShiftFallback();
 
 }  // namespace ripper::levelart

@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kMapIdentifier = "KSV";
 constexpr const char* kNothingLoaded = " Nothing was loaded.";
 constexpr const char* kNotSaved = " The map was not saved.";
+constexpr const char* kEarlierFileKept = " An earlier file of this name is left as it was.";
 
 // Little-endian numbers appended one after the other.
 class FileBuilder {
@@ -137,10 +138,6 @@ private:
     std::string problem_;
 };
 
-void ReportLoadProblem(const std::string& fPath, const std::string& problem) {
-    platform::ReportFileError(fPath, problem + kNothingLoaded);
-}
-
 }  // namespace
 
 cMap::cMap()
@@ -162,8 +159,11 @@ void cMap::SetMusic(std::uint8_t nMusic) { header_.Music = nMusic; }
 
 void cMap::SetBossMusic(std::uint8_t nMusic) { header_.BossMusic = nMusic; }
 
-std::optional<std::vector<std::uint8_t>> cMap::FileBytes() const {
-    if (header_.ID.size() > std::numeric_limits<std::uint16_t>::max()) return std::nullopt;
+Result<std::vector<std::uint8_t>> cMap::FileBytes() const {
+    if (header_.ID.size() > std::numeric_limits<std::uint16_t>::max())
+        return Error{{},
+                     "The map's identifier is " + std::to_string(header_.ID.size()) +
+                         " characters long; a map file holds at most 65535."};
     const std::size_t size = 2 + header_.ID.size() + 6 +
                              TableBytes(2, layers_.Layer1.Cells().size()) +
                              TableBytes(2, layers_.Layer2.Cells().size()) +
@@ -192,43 +192,41 @@ std::optional<std::vector<std::uint8_t>> cMap::FileBytes() const {
     return file.Take();
 }
 
-bool cMap::Save(const std::string& fPath) const {
-    const std::optional<std::vector<std::uint8_t>> bytes = FileBytes();
+Result<void> cMap::Write(const std::string& fPath) const {
+    Result<std::vector<std::uint8_t>> bytes = FileBytes();
     if (!bytes) {
-        std::string problem = "The map's identifier is " + std::to_string(header_.ID.size()) +
-                              " characters long; a map file holds at most 65535." + kNotSaved;
-        if (platform::FileExists(fPath))
-            problem += " An earlier file of this name is left as it was.";
-        platform::ReportFileError(fPath, problem);
-        return false;
+        Error error{fPath, bytes.error().what};
+        if (platform::FileExists(fPath)) error.what += kEarlierFileKept;
+        return error;
     }
-    const Result<void> saved =
-        platform::WriteFileSafely(fPath, *bytes, platform::Durability::Synced);
-    if (!saved) platform::ReportFileError(fPath, saved.error().what + kNotSaved);
+    // A map exists nowhere else: it is on the disk before the save says it is done.
+    return platform::WriteFileSafely(fPath, *bytes, platform::Durability::Synced);
+}
+
+Result<void> cMap::Read(const std::string& fPath) {
+    const std::vector<std::uint8_t> bytes =
+        RIPPER_TRY(platform::ReadFileStart(fPath, kMaxMapFileBytes + 1));
+    return ReadBytes(fPath, bytes);
+}
+
+bool cMap::Save(const std::string& fPath) const {
+    const Result<void> saved = Write(fPath);
+    if (!saved) platform::ReportError(saved.error(), kNotSaved);
     return saved.ok();
 }
 
 bool cMap::Load(const std::string& fPath) {
-    std::string problem;
-    std::vector<std::uint8_t> bytes;
-    if (fPath.empty())
-        problem = "No file name was given.";
-    else if (platform::PathMissing(fPath))
-        problem = "This file does not exist.";
-    else if (platform::IsFolder(fPath))
-        problem = "This is a folder, not a map file.";
-    else if (auto read = platform::ReadFileStart(fPath, kMaxMapFileBytes + 1); !read)
-        problem = read.error().what;
+    const Result<void> loaded = Read(fPath);
+    if (loaded) return true;
+    if (loaded.error().what == kNotAKestovaMap)
+        platform::CurrentDialogs().MessageBox(kNotAKestovaMap, "Error!", platform::Icon::Error,
+                                              platform::Buttons::Ok);
     else
-        bytes = std::move(read).value();
-    if (!problem.empty()) {
-        ReportLoadProblem(fPath, problem);
-        return false;
-    }
-    return LoadBytes(fPath, bytes);
+        platform::ReportError(loaded.error(), kNothingLoaded);
+    return false;
 }
 
-bool cMap::LoadBytes(const std::string& fPath, std::span<const std::uint8_t> bytes) {
+Result<void> cMap::ReadBytes(const std::string& fPath, std::span<const std::uint8_t> bytes) {
     FileReader file(bytes);
 
     MapHeader header;
@@ -244,22 +242,15 @@ bool cMap::LoadBytes(const std::string& fPath, std::span<const std::uint8_t> byt
             header.BossMusic = file.U8();
         }
     }
-    if (!file.ok()) {
-        ReportLoadProblem(fPath, file.problem());
-        return false;
-    }
+    if (!file.ok()) return Error{fPath, file.problem()};
     if (header.ID != kMapIdentifier) {
         // The program takes the file's header over before it tests the identifier.
         header_ = std::move(header);
-        platform::CurrentDialogs().MessageBox("Error : File isn't a Kestova Map File!", "Error!",
-                                              platform::Icon::Error, platform::Buttons::Ok);
-        return false;
+        return Error{fPath, kNotAKestovaMap};
     }
-    if (bytes.size() > kMaxMapFileBytes) {
-        ReportLoadProblem(fPath, "This file is longer than any map file can be (" +
-                                     std::to_string(kMaxMapFileBytes) + " bytes).");
-        return false;
-    }
+    if (bytes.size() > kMaxMapFileBytes)
+        return Error{fPath, "This file is longer than any map file can be (" +
+                                std::to_string(kMaxMapFileBytes) + " bytes)."};
 
     Layer layer1 =
         file.Table<2>("first layer", {"columns", "rows"}, {kMaxLayerSide, kMaxLayerSide});
@@ -272,10 +263,7 @@ bool cMap::LoadBytes(const std::string& fPath, std::span<const std::uint8_t> byt
         {kTable256Entries * 4 + kTable1024Entries * 257, "1024-entry table"},
         {kFixedTableBytes, "1301-entry table"}};
     for (const auto& [upTo, part] : fixedTables) file.Need(upTo, part);
-    if (!file.ok()) {
-        ReportLoadProblem(fPath, file.problem());
-        return false;
-    }
+    if (!file.ok()) return Error{fPath, file.problem()};
 
     // Every part has been found whole in the file and nothing below can fail, so the document
     // takes the file over in place, without a second 280 KB copy of its tables.
@@ -291,7 +279,7 @@ bool cMap::LoadBytes(const std::string& fPath, std::span<const std::uint8_t> byt
         e.Value = file.U8();
         file.Bytes(e.Bytes);
     }
-    return true;
+    return {};
 }
 
 }  // namespace ripper::map

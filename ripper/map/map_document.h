@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "map/byte_table.h"
 
 namespace ripper::map {
@@ -70,6 +71,9 @@ inline constexpr std::size_t kMaxMapFileBytes = kMapIdentifierBytes +
                                                 2 * TableBytes(2, kMaxLayerSide* kMaxLayerSide) +
                                                 TableBytes(1, kMaxLines) + kFixedTableBytes;
 
+// What Read gives for a file whose identifier is not "KSV", and the text of the box Load shows.
+inline constexpr const char* kNotAKestovaMap = "Error : File isn't a Kestova Map File!";
+
 class cMap {
 public:
     // An empty identifier, every number 0, no storage in the layers and Lines, zero tables.
@@ -83,22 +87,28 @@ public:
     void SetMusic(std::uint8_t nMusic);
     void SetBossMusic(std::uint8_t nMusic);
 
-    // Writes the map file safely (a temporary file renamed over fPath), so a failed save leaves
-    // any earlier file whole. Failures are reported in an error box naming the file; false then.
-    bool Save(const std::string& fPath) const;
+    // Writes the map file safely (a temporary file renamed over fPath, synced to the disk before
+    // it is done), so a failed save leaves any earlier file whole. Shows nothing.
+    Result<void> Write(const std::string& fPath) const;
 
-    // Reads the map file fPath. A file whose identifier is not "KSV" is refused with the
-    // program's message after its header has replaced the document's. Any other problem (a
-    // missing, unreadable, short or implausible file) is reported in an error box naming the
-    // file and leaves the document as it was. True when the whole map was read.
+    // Reads the map file fPath (opened once; regular files only). A file whose identifier is not
+    // "KSV" gives the error kNotAKestovaMap after its header has replaced the document's; any
+    // other problem (a missing, unreadable, short or implausible file) leaves the document as it
+    // was. Shows nothing.
+    Result<void> Read(const std::string& fPath);
+
+    // Read of a file's bytes as read from its start: at most kMaxMapFileBytes + 1 of them, more
+    // meaning the file is too long. fPath only names the file in the errors.
+    Result<void> ReadBytes(const std::string& fPath, std::span<const std::uint8_t> bytes);
+
+    // Write and Read as the document's own operations, which report a failure in a message box:
+    // the program's own box for a file that is no map file, an error box naming the file
+    // otherwise. True when done.
+    bool Save(const std::string& fPath) const;
     bool Load(const std::string& fPath);
 
-    // Load of a file's bytes as read from its start: at most kMaxMapFileBytes + 1 of them, more
-    // meaning the file is too long. fPath only names the file in the reports.
-    bool LoadBytes(const std::string& fPath, std::span<const std::uint8_t> bytes);
-
-    // The bytes Save writes; nothing when the identifier is too long for its 16-bit length.
-    std::optional<std::vector<std::uint8_t>> FileBytes() const;
+    // The bytes Write writes; an error when the identifier is too long for its 16-bit length.
+    Result<std::vector<std::uint8_t>> FileBytes() const;
 
     MapHeader& Header() { return header_; }
     const MapHeader& Header() const { return header_; }

@@ -1,16 +1,29 @@
 #include "platform/dialogs.h"
 
-#include "platform/stderr_dialogs.h"
+#include <cstdio>
 
 namespace ripper::platform {
 
 namespace {
+
+class StderrFallback : public Dialogs {
+public:
+    Answer MessageBox(const std::string& text, const std::string&, Icon, Buttons buttons) override {
+        std::fprintf(stderr, "%s: %s\n", kAppTitle, text.c_str());
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+    std::string OpenFile(const FileDialogSetup&) override { return {}; }
+    std::string SaveFile(const FileDialogSetup&) override { return {}; }
+    ColorChoice ChooseColor() override { return {}; }
+};
+
 Dialogs* current = nullptr;
-}
+
+}  // namespace
 
 Dialogs& CurrentDialogs() {
     if (current == nullptr) {
-        static StderrDialogs fallback;
+        static StderrFallback fallback;
         return fallback;
     }
     return *current;
@@ -29,12 +42,10 @@ std::string FilterText(const std::vector<FileFilter>& filters) {
     return text;
 }
 
-std::string FileErrorText(const std::string& file, const std::string& what) {
-    return file + "\r\n\r\n" + what;
-}
-
-void ReportFileError(const std::string& file, const std::string& what) {
-    CurrentDialogs().MessageBox(FileErrorText(file, what), "Error!", Icon::Error, Buttons::Ok);
+void ReportError(const Error& error, const std::string& consequence) {
+    const std::string what = error.what + consequence;
+    CurrentDialogs().MessageBox(error.file.empty() ? what : error.file + "\r\n\r\n" + what,
+                                "Error!", Icon::Error, Buttons::Ok);
 }
 
 }  // namespace ripper::platform

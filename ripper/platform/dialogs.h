@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
+
 namespace ripper::platform {
 
 // Shown by a backend on any message box that has no title of its own.
@@ -45,7 +47,8 @@ public:
     virtual ColorChoice ChooseColor() = 0;
 };
 
-// The backend in use; the stderr backend until something else is installed.
+// The backend in use. Until one is installed, boxes go to stderr as lines and every dialog is
+// cancelled: a program that shows no window installs none and shows no dialog.
 Dialogs& CurrentDialogs();
 
 // Installs a backend for the lifetime of the guard, then puts the previous one back.
@@ -63,11 +66,8 @@ private:
 // "Description|pattern" pairs joined by "|", the form the filters are quoted in.
 std::string FilterText(const std::vector<FileFilter>& filters);
 
-// The text of an error box about a file: the file's name, a blank line, then what is wrong.
-// Backends that print one line per box split it back at the blank line.
-std::string FileErrorText(const std::string& file, const std::string& what);
-
-// Shows an error box about a file (title "Error!", error icon, OK).
-void ReportFileError(const std::string& file, const std::string& what);
+// Shows an error box (title "Error!", error icon, OK) about a failed operation: the file's name,
+// a blank line, then what is wrong followed by the consequence (" Nothing was loaded.").
+void ReportError(const Error& error, const std::string& consequence = {});
 
 }  // namespace ripper::platform

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ripper::platform {
@@ -24,9 +25,14 @@ struct Section {
     // memory of its own.
     std::vector<std::uint8_t> bits;
     HDC selectedInto = 0;
+    // The starting pixels, until the storage is made.
+    std::function<void(std::span<std::uint8_t>)> source;
 
     std::vector<std::uint8_t>& Storage() {
-        if (bits.empty()) bits.assign(stride * static_cast<std::size_t>(height), 0);
+        if (bits.empty()) {
+            bits.assign(stride * static_cast<std::size_t>(height), 0);
+            if (source) std::exchange(source, nullptr)(bits);
+        }
         return bits;
     }
 };
@@ -269,6 +275,13 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO& bmi, std::uint32_t usage) {
     return handle;
 }
 
+bool SetSectionSource(HBITMAP section, std::function<void(std::span<std::uint8_t>)> fill) {
+    Section* target = registry().FindSection(section);
+    if (target == nullptr || !target->bits.empty()) return false;
+    target->source = std::move(fill);
+    return true;
+}
+
 HBITMAP SelectObject(HDC hdc, HBITMAP section) {
     Registry& r = registry();
     Context* context = r.FindContext(hdc);
@@ -285,7 +298,7 @@ HBITMAP SelectObject(HDC hdc, HBITMAP section) {
 int GetDIBits(HDC hdc, HBITMAP section, std::uint32_t startScan, std::uint32_t lines,
               std::span<std::uint8_t> out, const BITMAPINFO& bmi, std::uint32_t usage) {
     Registry& r = registry();
-    const Section* from = r.FindSection(section);
+    Section* from = r.FindSection(section);
     const BITMAPINFOHEADER& h = bmi.bmiHeader;
     if (r.FindContext(hdc) == nullptr || from == nullptr || usage != DIB_RGB_COLORS ||
         !SupportedFormat(h) || h.biWidth != from->width || h.biHeight != from->height ||
@@ -294,10 +307,11 @@ int GetDIBits(HDC hdc, HBITMAP section, std::uint32_t startScan, std::uint32_t l
     const std::size_t count = std::min<std::size_t>(lines, from->height - startScan);
     const auto stride = static_cast<std::size_t>(DibStride(h.biWidth, h.biBitCount));
     if (out.size() < count * stride) return 0;
-    if (from->bits.empty()) {
+    if (from->bits.empty() && !from->source) {
         std::memset(out.data(), 0, count * stride);
         return static_cast<int>(count);
     }
+    from->Storage();
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint8_t* source = from->bits.data() + (startScan + n) * from->stride;
         std::uint8_t* row = out.data() + n * stride;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace ripper::platform {
@@ -77,6 +78,11 @@ HDC CreateCompatibleDC(HDC compatible);
 // bottom-up, at most 2^31 - 1 bytes of pixels), all pixels zero. 0 when the header is none of
 // these.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO& bmi, std::uint32_t usage);
+
+// Gives a section the pixels it starts with: fill writes them (rows as the section's header lays
+// them out) the first time anything draws into the section or copies from it, and never if
+// nothing does, so a picture that is only ever drawn from its own buffer costs no second copy.
+bool SetSectionSource(HBITMAP section, std::function<void(std::span<std::uint8_t>)> fill);
 
 // Makes the section the drawing surface of the context. Returns the section selected before
 // (0 when none), or kSelectError when a handle is wrong or the section is selected elsewhere.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "platform/dialogs.h"
 
@@ -72,8 +73,13 @@ void cBitMap::MakeNew(std::int32_t nHeight, std::int32_t nWidth, std::int32_t nB
     if (!SupportedDepth(nBPP)) return Refuse(kDepthNotSupported);
     if (!PictureSizeTaken(nWidth, nHeight, nBPP)) return Refuse(kSizeNotSupported);
 
-    stride_ = static_cast<std::size_t>(platform::DibStride(nWidth, nBPP));
-    Bits_ = PixelBuffer(stride_ * static_cast<std::size_t>(nHeight));
+    const auto stride = static_cast<std::size_t>(platform::DibStride(nWidth, nBPP));
+    try {
+        Bits_ = PixelBuffer(stride * static_cast<std::size_t>(nHeight));
+    } catch (const std::bad_alloc&) {
+        return Refuse(kMemoryNotAvailable);
+    }
+    stride_ = stride;
     imageDepth_ = static_cast<std::uint16_t>(nBPP);
     CreateSurface();
     platform::GetDIBits(hDC_, hDIB_, 0, static_cast<std::uint32_t>(nHeight), Bits_, bmi_,

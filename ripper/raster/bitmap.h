@@ -20,10 +20,10 @@ namespace ripper::raster {
 //  - Refused: MakeNew or Load met a header it does not take: hDC and the section released,
 //    bmi holding the refused header, Bits the previous image's buffer, FileName empty,
 //    OrderState unchanged. MakeNew refuses depths other than 16, 24 and 32, a width or height
-//    below 1, and a picture of 2^31 bits or more; Load refuses those and files it cannot take
-//    (see Load). In this state, as in Empty, SetPixel and GetPixel touch no pixel (SetPixel
-//    still clips against the refused size and rewrites Blend), DrawTo draws nothing, and Save
-//    and ZOrder refuse.
+//    below 1, a picture of 2^31 bits or more, and one whose memory cannot be had; Load refuses
+//    those and files it cannot take (see Load). In this state, as in Empty, SetPixel and GetPixel
+//    touch no pixel (SetPixel still clips against the refused size and rewrites Blend), DrawTo
+//    draws nothing, and Save and ZOrder refuse.
 // Releasing the platform handles (when remade or destroyed) always deletes the context before
 // the section selected into it.
 class cBitMap {
@@ -40,13 +40,16 @@ public:
     // bitmap; an empty FromFile reads FileName again. What it does with a file it cannot take:
     //  - missing (or FromFile and FileName both empty): the "does not exist" box; FileName
     //    emptied, everything else kept.
-    //  - cannot be read, shorter than its two headers, or not starting with "BM": an error box
-    //    naming the file; FileName emptied, everything else kept.
+    //  - not a regular file, cannot be read, shorter than its two headers, not starting with
+    //    "BM", or too large for the memory available: an error box naming the file; FileName
+    //    emptied, everything else kept.
     //  - a header it does not take (depth, header size, compression, top-down rows, size, or
     //    pixel rows that the file does not hold in full): a box in the manner of the depth
     //    message, and the Refused state with the file's header.
     // The rows are taken as the file stores them from bfOffBits on (alpha bytes and bit 15 of
-    // 16-bit words included), with the row padding zeroed. OrderState is never touched.
+    // 16-bit words included), with the row padding zeroed, straight into Bits: the file is
+    // opened once and the picture held once (the surface reads the file again only if
+    // something draws into it). OrderState is never touched.
     void Load(std::string FromFile);
 
     // Makes a black picture, height first. See the states above for what it refuses.
@@ -141,6 +144,9 @@ inline constexpr const char* kDepthNotSupported =
 inline constexpr const char* kSizeNotSupported =
     "Bitmap size not supported! Width and height must be at least 1, and width x height x depth "
     "less than 2147483648 bits.";
+
+inline constexpr const char* kMemoryNotAvailable =
+    "Bitmap too large for the memory available! Nothing was made.";
 
 // True for the pictures a cBitMap holds: width and height at least 1, fewer than 2^31 bits.
 constexpr bool PictureSizeTaken(std::int64_t width, std::int64_t height, std::int64_t bitCount) {

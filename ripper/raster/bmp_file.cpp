@@ -1,6 +1,8 @@
 #include "raster/bmp_file.h"
 
+#include <array>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "platform/dialogs.h"
@@ -56,19 +58,19 @@ constexpr const char* kTopDownNotSupported =
 constexpr const char* kPixelsMissing =
     "Bitmap file incomplete! Must hold every pixel row its header describes, after the headers.";
 
-BmpRead Unreadable(std::string problem) {
-    BmpRead read;
-    read.outcome = BmpRead::Outcome::Unreadable;
-    read.problem = std::move(problem);
-    return read;
+// Rows end in zero bytes in a picture's store, whatever the file holds there.
+void ZeroRowPadding(std::span<std::uint8_t> rows, std::size_t stride, std::size_t used) {
+    if (used >= stride) return;
+    for (std::size_t at = 0; at + stride <= rows.size(); at += stride)
+        std::memset(rows.data() + at + used, 0, stride - used);
 }
 
 // The message for a header cBitMap does not take, or nothing when it takes it.
 const char* HeaderProblem(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info,
                           std::uint64_t fileSize) {
-    if (info.biSize != platform::kInfoHeaderSize) return kHeaderNotSupported;
     if (info.biBitCount != 16 && info.biBitCount != 24 && info.biBitCount != 32)
         return kDepthNotSupported;
+    if (info.biSize != platform::kInfoHeaderSize) return kHeaderNotSupported;
     if (info.biCompression != platform::BI_RGB) return kCompressionNotSupported;
     if (info.biHeight < 0) return kTopDownNotSupported;
     if (!PictureSizeTaken(info.biWidth, info.biHeight, info.biBitCount)) return kSizeNotSupported;
@@ -139,41 +141,80 @@ BITMAPINFOHEADER DecodeInfoHeader(std::span<const std::uint8_t, platform::kInfoH
     return header;
 }
 
-BmpRead ReadBmpFile(const std::string& path) {
-    Result<platform::InputFile> input = platform::InputFile::Open(path);
-    if (!input) return Unreadable(input.error().what);
-    const std::optional<std::uint64_t> size = input->size();
-    if (*size < kHeadersSize)
-        return Unreadable("This file is " + std::to_string(*size) +
-                          " bytes long; a bitmap file needs at least " +
-                          std::to_string(kHeadersSize) + " bytes of headers.");
-    std::array<std::uint8_t, kHeadersSize> headers;
-    if (Result<void> read = input->ReadAt(0, headers); !read) return Unreadable(read.error().what);
-    const BITMAPFILEHEADER file = DecodeFileHeader(std::span(headers).first<kFileHeaderSize>());
-    if (file.bfType != kBmpType)
-        return Unreadable("This is not a bitmap file: it does not begin with the letters BM.");
+Result<BmpHeaders> DecodeBmpHeaders(std::span<const std::uint8_t> start, std::uint64_t fileSize,
+                                    const std::string& file) {
+    if (fileSize < kHeadersSize || start.size() < kHeadersSize)
+        return Error{file, "This file is " + std::to_string(fileSize) +
+                               " bytes long; a bitmap file needs at least " +
+                               std::to_string(kHeadersSize) + " bytes of headers."};
+    const BITMAPFILEHEADER header = DecodeFileHeader(start.first<kFileHeaderSize>());
+    if (header.bfType != kBmpType)
+        return Error{file, "This is not a bitmap file: it does not begin with the letters BM."};
+    BmpHeaders headers;
+    headers.info = DecodeInfoHeader(start.subspan<kFileHeaderSize, platform::kInfoHeaderSize>());
+    headers.rowsOffset = header.bfOffBits;
+    headers.refusal = HeaderProblem(header, headers.info, fileSize);
+    return headers;
+}
 
-    BmpRead read;
-    read.header = DecodeInfoHeader(std::span(headers).last<platform::kInfoHeaderSize>());
-    if (const char* problem = HeaderProblem(file, read.header, *size)) {
-        read.outcome = BmpRead::Outcome::NotTaken;
-        read.problem = problem;
-        return read;
-    }
+namespace {
+
+// Reads a file's picture: headers, then, for a taken header, a new store that readRows fills
+// with the stored rows.
+template <typename ReadRows>
+Result<BmpPicture> ReadPicture(std::span<const std::uint8_t> start, std::uint64_t fileSize,
+                               const std::string& file, ReadRows readRows) {
+    BmpPicture picture{RIPPER_TRY(DecodeBmpHeaders(start, fileSize, file)), {}};
+    const BITMAPINFOHEADER& info = picture.headers.info;
+    if (picture.headers.refusal) return picture;
     const auto stride =
-        static_cast<std::size_t>(platform::DibStride(read.header.biWidth, read.header.biBitCount));
-    const auto height = static_cast<std::size_t>(read.header.biHeight);
-    read.rows = PixelBuffer(stride * height);
-    if (Result<void> rows = input->ReadAt(file.bfOffBits, read.rows); !rows)
-        return Unreadable(rows.error().what);
-    // The buffer's rows end in zero bytes, whatever the file holds there.
-    const std::size_t used =
-        (static_cast<std::size_t>(read.header.biWidth) * read.header.biBitCount + 7) / 8;
-    if (used < stride)
-        for (std::size_t row = 0; row < height; ++row)
-            std::memset(read.rows.data() + row * stride + used, 0, stride - used);
-    read.outcome = BmpRead::Outcome::Read;
-    return read;
+        static_cast<std::size_t>(platform::DibStride(info.biWidth, info.biBitCount));
+    const auto height = static_cast<std::size_t>(info.biHeight);
+    try {
+        picture.rows = PixelBuffer(stride * height);
+    } catch (const std::bad_alloc&) {
+        return Error{file, "There is not enough memory for this picture (" +
+                               std::to_string(info.biWidth) + " x " + std::to_string(height) +
+                               " pixels at " + std::to_string(info.biBitCount) + " bits)."};
+    }
+    RIPPER_TRY(readRows(picture.headers.rowsOffset, std::span<std::uint8_t>(picture.rows)));
+    ZeroRowPadding(picture.rows, stride,
+                   (static_cast<std::size_t>(info.biWidth) * info.biBitCount + 7) / 8);
+    return picture;
+}
+
+}  // namespace
+
+Result<BmpPicture> ReadBmpFile(const std::string& path) {
+    const platform::InputFile input = RIPPER_TRY(platform::InputFile::Open(path));
+    std::array<std::uint8_t, kHeadersSize> start{};
+    if (input.size() >= kHeadersSize) RIPPER_TRY(input.ReadAt(0, start));
+    return ReadPicture(start, input.size(), path,
+                       [&input](std::uint32_t offset, std::span<std::uint8_t> rows) {
+                           return input.ReadAt(offset, rows);
+                       });
+}
+
+Result<BmpPicture> DecodeBmp(std::span<const std::uint8_t> file, const std::string& name) {
+    return ReadPicture(file, file.size(), name,
+                       [file](std::uint32_t offset, std::span<std::uint8_t> rows) -> Result<void> {
+                           // The headers were checked: the rows lie within the file.
+                           std::memcpy(rows.data(), file.data() + offset, rows.size());
+                           return {};
+                       });
+}
+
+Result<void> WriteBmpFile(const std::string& path, const BITMAPINFOHEADER& info,
+                          std::span<const std::uint8_t> rows) {
+    BITMAPFILEHEADER file;
+    file.bfType = kBmpType;
+    file.bfSize = static_cast<std::uint32_t>(kHeadersSize + rows.size());
+    file.bfOffBits = kHeadersSize;
+    platform::SafeFileWriter writer(path);
+    writer.Write(EncodeFileHeader(file));
+    writer.Write(EncodeInfoHeader(info));
+    writer.Write(rows);
+    return writer.Commit();
 }
 
 bool cBitMap::Save(std::string ToFile) {
@@ -184,30 +225,19 @@ bool cBitMap::Save(std::string ToFile) {
         target = FileName_;
     }
     if (!HasImage()) {
-        platform::ReportFileError(
-            target,
-            "There is no picture to save: the bitmap has not been made or loaded. "
-            "Nothing was written.");
+        platform::ReportError({target,
+                               "There is no picture to save: the bitmap has not been made or "
+                               "loaded."},
+                              " Nothing was written.");
         return false;
     }
     if (ask && platform::CurrentDialogs().MessageBox(
                    "Do you want to over write the file:\r\n\r\n" + target, "Hold up!",
                    platform::Icon::Question, platform::Buttons::YesNo) != platform::Answer::Yes)
         return false;
-
-    BITMAPFILEHEADER file;
-    file.bfType = kBmpType;
-    file.bfSize = static_cast<std::uint32_t>(kHeadersSize + Bits_.size());
-    file.bfOffBits = kHeadersSize;
-    platform::SafeFileWriter writer(target);
-    writer.Write(EncodeFileHeader(file));
-    writer.Write(EncodeInfoHeader(bmi_.bmiHeader));
-    writer.Write(Bits_);
-    if (Result<void> saved = writer.Commit(); !saved) {
-        platform::ReportFileError(target, saved.error().what + " The bitmap was not saved.");
-        return false;
-    }
-    return true;
+    const Result<void> saved = WriteBmpFile(target, bmi_.bmiHeader, Bits_);
+    if (!saved) platform::ReportError(saved.error(), " The bitmap was not saved.");
+    return saved.ok();
 }
 
 void cBitMap::Load(std::string FromFile) {
@@ -219,26 +249,33 @@ void cBitMap::Load(std::string FromFile) {
         FileName_.clear();
         return;
     }
-    BmpRead file = ReadBmpFile(FileName_);
-    if (file.outcome == BmpRead::Outcome::Unreadable) {
-        platform::ReportFileError(FileName_, file.problem + " The bitmap was left as it was.");
+    Result<BmpPicture> file = ReadBmpFile(FileName_);
+    if (!file) {
+        platform::ReportError(file.error(), " The bitmap was left as it was.");
         FileName_.clear();
         return;
     }
     ReleaseHandles();
-    SetGeometry(file.header);
-    if (file.outcome == BmpRead::Outcome::NotTaken) return Refuse(file.problem.c_str());
+    const BmpHeaders& headers = file->headers;
+    SetGeometry(headers.info);
+    if (headers.refusal) return Refuse(headers.refusal);
 
-    stride_ =
-        static_cast<std::size_t>(platform::DibStride(file.header.biWidth, file.header.biBitCount));
-    Bits_ = std::move(file.rows);
-    imageDepth_ = file.header.biBitCount;
-    // The section starts with the picture, as drawing code reaching it through hDC expects.
+    stride_ = static_cast<std::size_t>(
+        platform::DibStride(headers.info.biWidth, headers.info.biBitCount));
+    Bits_ = std::move(file->rows);
+    imageDepth_ = headers.info.biBitCount;
     CreateSurface();
-    platform::SetDIBitsToDevice(hDC_, 0, 0, Width(), Height(), 0, 0, 0,
-                                static_cast<std::uint32_t>(Height()), Bits_, bmi_,
-                                platform::DIB_RGB_COLORS);
-    platform::GdiFlush();
+    // The section starts with the file's picture, as drawing code reaching it through hDC
+    // expects; it is read from the file again only if something ever draws there, so a loaded
+    // picture is not held twice for nothing.
+    const std::size_t used =
+        (static_cast<std::size_t>(headers.info.biWidth) * headers.info.biBitCount + 7) / 8;
+    platform::SetSectionSource(hDIB_, [path = FileName_, offset = headers.rowsOffset,
+                                       stride = stride_, used](std::span<std::uint8_t> bits) {
+        if (Result<platform::InputFile> input = platform::InputFile::Open(path))
+            (void)input->ReadAt(offset, bits);
+        ZeroRowPadding(bits, stride, used);
+    });
 }
 
 }  // namespace ripper::raster

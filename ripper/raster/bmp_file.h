@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "platform/surface.h"
 #include "raster/pixel_buffer.h"
 
@@ -32,22 +33,40 @@ std::array<std::uint8_t, platform::kInfoHeaderSize> EncodeInfoHeader(
 platform::BITMAPINFOHEADER DecodeInfoHeader(
     std::span<const std::uint8_t, platform::kInfoHeaderSize> bytes);
 
-// What reading a bitmap file gave. Nothing is allocated for the pixels before the header has
-// been found to fit in the file.
-struct BmpRead {
-    enum class Outcome {
-        Read,        // header and rows
-        Unreadable,  // no header to take: the file cannot be read, is short or is no BMP
-        NotTaken,    // a header cBitMap does not take
-    };
-    Outcome outcome = Outcome::Unreadable;
-    platform::BITMAPINFOHEADER header;  // Read, NotTaken: the file's 40 bytes at offset 14
-    PixelBuffer rows;                   // Read: stride x height bytes, row padding zeroed
-    std::string problem;                // Unreadable: the reason; NotTaken: the message to show
+// What a bitmap file's headers say, once they have been checked against the file's length.
+struct BmpHeaders {
+    platform::BITMAPINFOHEADER info;  // the 40 bytes at offset 14, as stored
+    std::uint32_t rowsOffset = 0;     // bfOffBits
+    // The message for a header cBitMap does not take (a depth other than 16, 24 or 32 first,
+    // then the header size, compression, top-down rows, size, rows missing from the file);
+    // nullptr when it takes it.
+    const char* refusal = nullptr;
 };
 
-// Reads an uncompressed, bottom-up 16, 24 or 32-bit file with the 40-byte header; its rows start
-// at bfOffBits.
-BmpRead ReadBmpFile(const std::string& path);
+// Checks the headers at the start of a file of fileSize bytes (at least the 54 bytes of the two
+// headers must be given). An error for a file that is no bitmap: shorter than its headers, or
+// not starting with "BM". Nothing is allocated.
+Result<BmpHeaders> DecodeBmpHeaders(std::span<const std::uint8_t> start, std::uint64_t fileSize,
+                                    const std::string& file = {});
+
+// A bitmap file read: its headers and, when they are taken, its rows as cBitMap lays them out
+// (stride x height bytes, bottom row first, row padding zeroed).
+struct BmpPicture {
+    BmpHeaders headers;
+    PixelBuffer rows;  // empty when the header is refused
+};
+
+// Reads a bitmap file: the file opened once, its headers checked before anything is allocated,
+// its rows read straight into the picture's store. Errors for a file that cannot be read or is
+// no bitmap, and when the memory for the rows cannot be had.
+Result<BmpPicture> ReadBmpFile(const std::string& path);
+
+// The same from the bytes of a whole file already in memory.
+Result<BmpPicture> DecodeBmp(std::span<const std::uint8_t> file, const std::string& name = {});
+
+// Writes a bitmap file: the file header, the 40-byte info header and the rows, through a safe
+// writer (see platform::SafeFileWriter).
+Result<void> WriteBmpFile(const std::string& path, const platform::BITMAPINFOHEADER& info,
+                          std::span<const std::uint8_t> rows);
 
 }  // namespace ripper::raster

@@ -1,19 +1,48 @@
-// The three dump commands, shared by the main window and ripper-cli: each asks for its file
-// names through the current dialogs backend, draws the sheet into a 24-bit bitmap with the
-// compositor and saves it. A sheet is one column of tiles, the first at the top; the 128x128
-// and 256x256 sheets are split over two files.
+// The tile sheets: the 16x16, 128x128 and 256x256 tiles each drawn as one column, the first at
+// the top, in 24-bit BMP files; the 128x128 and 256x256 sheets are split over two files. The
+// files are written by the same functions for the window's dump commands and for ripper-cli.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "core/result.h"
 #include "levelart/tables.h"
 #include "raster/bitmap.h"
 #include "tiles/compositor.h"
 
 namespace ripper::tiles {
 
+enum class SheetFile {
+    Tiles16x16,          // tiles 0 to 1023 into 16 x 16368 (tile 1023 falls below the sheet)
+    Tiles128x128First,   // tiles 0 to 127 into 128 x 16256 (tile 127 falls below)
+    Tiles128x128Second,  // tiles 127 to 255 (254 and 255 fall below)
+    Tiles256x256First,   // tiles 0 to 63 into 256 x 16384
+    Tiles256x256Second,  // tiles 63 to 127
+};
+
+struct SheetLayout {
+    int width;
+    int height;
+    int first;  // the tiles drawn, from first to last, one under the other
+    int last;
+    int tileHeight;  // 16, 128 or 256
+};
+
+SheetLayout LayoutOf(SheetFile file);
+
+// Draws a sheet file's tiles with the compositor into bitmap, which must be a 24-bit picture of
+// the file's size.
+void DrawSheet(const Compositor& compositor, SheetFile file, raster::cBitMap& bitmap);
+
+// Draws a sheet file and writes it as a BMP file at path, safely (an earlier file is replaced
+// only by a whole new one). Shows nothing.
+Result<void> WriteSheetFile(const levelart::LevelArt& art, SheetFile file, const std::string& path);
+
+// The window's three dump commands: each asks for its file names through the current dialogs
+// backend and writes the files; a file that cannot be written is reported in an error box and
+// stops the command.
 enum class DumpResult {
     Written,    // every file of the command was written
     Cancelled,  // a file dialog was cancelled; files written before it stay
@@ -22,31 +51,20 @@ enum class DumpResult {
 
 class SheetExport {
 public:
-    explicit SheetExport(const levelart::LevelArt& art) : compositor_(art) {}
+    explicit SheetExport(const levelart::LevelArt& art) : art_(art) {}
 
-    // "Dump 16x16 Tiles": tiles 0 to 1023 into 16 x 16368 (tile 1023 falls below the sheet).
+    // "Dump 16x16 Tiles".
     DumpResult DumpTiles16x16();
-    // "Dump 128x128 Tiles": tiles 0-127 and 127-255 into two 128 x 16256 files.
+    // "Dump 128x128 Tiles": an information box says the sheet is split, then two files.
     DumpResult DumpTiles128x128();
-    // "Dump 256x256 Tiles": tiles 0-63 and 63-127 into two 256 x 16384 files.
+    // "Dump 256x256 Tiles": likewise.
     DumpResult DumpTiles256x256();
 
-    // Whether the two-file commands first say, in an information box, that the sheet is split;
-    // the command line, which names both files itself, leaves it out.
-    bool announceSplit = true;
-
-    // The bitmap of the file being built: made just after its name is chosen, released just
-    // after it is saved.
-    std::unique_ptr<raster::cBitMap> bmpDump;
-
 private:
-    using DrawTile = std::function<void(raster::cBitMap&, std::int16_t Tile, std::int16_t y)>;
-    DumpResult WriteSheet(const std::string& title, int width, int height, int first, int last,
-                          int tileHeight, const DrawTile& draw);
-    DumpResult WriteSplitSheet(int width, int height, int split, int last, int tileHeight,
-                               const DrawTile& draw);
+    DumpResult Dump(const std::string& title, SheetFile file);
+    DumpResult DumpSplit(SheetFile first, SheetFile second);
 
-    Compositor compositor_;
+    const levelart::LevelArt& art_;
 };
 
 }  // namespace ripper::tiles

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "levelart/bit_routines.h"
+#include "levelart/load_sequence.h"
 #include "platform/dialogs.h"
 #include "ui/about_box.h"
 #include "ui/load_dialog.h"
@@ -64,8 +65,8 @@ frmMain::frmMain(levelart::ModVars& vars, QWidget* parent)
     VScroll3 = MakeScrollBar(this, "VScroll3", TwipsRect(3720, 2160, 255, 1935), 255);
     cmdSave16x16 =
         MakeButton(this, "cmdSave16x16", TwipsRect(120, 4080, 1575, 255), "Dump 16x16 Tiles");
-    cmdSave128x128 = MakeButton(this, "cmdSave128x128", TwipsRect(1800, 4080, 2175, 255),
-                                "Dump 128x128 Tiles");
+    cmdSave128x128 =
+        MakeButton(this, "cmdSave128x128", TwipsRect(1800, 4080, 2175, 255), "Dump 128x128 Tiles");
     Command1 = MakeButton(this, "Command1", TwipsRect(120, 1680, 3855, 255),
                           "Set a color for the first column (on every row)");
     cmdAbout = MakeButton(this, "cmdAbout", TwipsRect(5040, 4080, 1575, 255), "About...");
@@ -80,7 +81,7 @@ frmMain::frmMain(levelart::ModVars& vars, QWidget* parent)
         shpPallete[n]->setGeometry(TwipsRect(120 + 240 * entry, 240 + 360 * line, 255, 255));
     }
 
-    QWidget* const order[] = {cmdLoad, VScroll2,  Picture1, Picture2, VScroll3, cmdSave16x16,
+    QWidget* const order[] = {cmdLoad,        VScroll2, Picture1, Picture2, VScroll3, cmdSave16x16,
                               cmdSave128x128, Command1, cmdAbout, Picture3, VScroll1, cmd256x256};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     for (QWidget* picture : {static_cast<QWidget*>(Picture1), static_cast<QWidget*>(Picture2),
@@ -136,6 +137,7 @@ void frmMain::Command1_Click() {
         line[0].G = static_cast<std::uint8_t>(levelart::ShiftRight(C, 8) & 255);
         line[0].B = static_cast<std::uint8_t>(levelart::ShiftRight(C, 16));
     }
+    levelart::ReportShiftFallback();
     RefreshPallete();
 }
 

@@ -49,8 +49,7 @@ protected:
         const auto names = FolderEntries(window.path());
         ASSERT_EQ(FolderEntries(folder), names);
         for (const std::string& name : names)
-            EXPECT_TRUE(ReadWholeFile(folder + "/" + name) == ReadWholeFile(window / name))
-                << name;
+            EXPECT_TRUE(ReadWholeFile(folder + "/" + name) == ReadWholeFile(window / name)) << name;
     }
 
     testing::SampleFolder samples;
@@ -68,9 +67,15 @@ TEST_F(RipCommand, EachSampleWritesTheSheetsOfItsKind) {
         {{}, LoadAs::Sonic1, "tiles256x256", 12582966, "ripper-cli: Support with Sonic 1"},
         {{"--kind", "Sonic 2 Save State"}, LoadAs::Sonic2, "tiles128x128", 6242358, ""},
         {{"--kind=SONIC3"}, LoadAs::Sonic3, "tiles128x128", 6242358, ""},
-        {{"--kind", "crackers"}, LoadAs::SonicCrackers, "tiles128x128", 6242358,
+        {{"--kind", "crackers"},
+         LoadAs::SonicCrackers,
+         "tiles128x128",
+         6242358,
          "ripper-cli: Support with Sonic Crackers"},
-        {{"--kind", "cd", "--mmd", ""}, LoadAs::SonicCD, "tiles256x256", 12582966,
+        {{"--kind", "cd", "--mmd", ""},
+         LoadAs::SonicCD,
+         "tiles256x256",
+         12582966,
          "ripper-cli: Sonic CD support"},
     };
     for (const Case& c : cases) {
@@ -100,18 +105,25 @@ TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
         int status;
         std::string line;
     } const cases[] = {
-        {{out / "missing.gs0"}, 1,
+        {{out / "missing.gs0"},
+         1,
          out / "missing.gs0" + ": This file does not exist. Nothing was loaded."},
-        {{"--kind", "sonic2", tooShort}, 1,
+        {{"--kind", "sonic2", tooShort},
+         1,
          tooShort + ": This file is 1000 bytes long; a Sonic 2 save state needs at least 107640 "
                     "bytes. Nothing was loaded."},
-        {{"--kind", "sonic4", Sample(LoadAs::Sonic2)}, 2,
+        {{"--kind", "sonic4", Sample(LoadAs::Sonic2)},
+         2,
          "unknown kind 'sonic4'; use sonic1, sonic2, sonic3, crackers or cd"},
-        {{"--kind", "cd", Sample(LoadAs::SonicCD)}, 2,
+        {{"--kind", "cd", Sample(LoadAs::SonicCD)},
+         2,
          "a Sonic CD save state needs its MMD file: give it with --mmd FILE"},
-        {{"--out", aFile, Sample(LoadAs::Sonic1)}, 1, aFile + ": this is not a folder"},
-        {{"--out", aFile + "/sub", Sample(LoadAs::Sonic1)}, 1,
-         aFile + "/sub: the folder cannot be made (Not a directory)"},
+        {{"--out", aFile, "--kind", "sonic2", Sample(LoadAs::Sonic2)},
+         1,
+         aFile + ": This is not a folder."},
+        {{"--out", aFile + "/sub", "--kind", "sonic2", Sample(LoadAs::Sonic2)},
+         1,
+         aFile + "/sub: The folder cannot be made (Not a directory)."},
         {{"--kind", "cd", "--mmd", shortMmd, Sample(LoadAs::SonicCD)}, 1, ""},
         {{}, 2, "no save state was given (see ripper-cli --help)"},
         {{"a.gs0", "b.gs0"}, 2, "more than one save state was given: 'b.gs0'"},
@@ -143,14 +155,14 @@ TEST_F(RipCommand, TheProgramRipsAndReportsItsStatus) {
     Outcome run = testing::RunProgram(
         out, "--kind sonic2 --out '" + out / "s2" + "' '" + Sample(LoadAs::Sonic2) + "'");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(FolderEntries(out / "s2"),
-              (std::vector<std::string>{"tiles128x128_1.bmp", "tiles128x128_2.bmp",
-                                        "tiles16x16.bmp"}));
+    EXPECT_EQ(
+        FolderEntries(out / "s2"),
+        (std::vector<std::string>{"tiles128x128_1.bmp", "tiles128x128_2.bmp", "tiles16x16.bmp"}));
     const std::string missing = out / "missing.gs0";
     run = testing::RunProgram(out, "'" + missing + "'");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              std::string("ripper-cli: ") + missing + ": This file does not exist. Nothing was loaded.\n");
+    EXPECT_EQ(run.err, std::string("ripper-cli: ") + missing +
+                           ": This file does not exist. Nothing was loaded.\n");
     run = testing::RunProgram(out, "--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("ripper-cli [--kind KIND] [--mmd FILE] [--out FOLDER] STATE"),

@@ -1,26 +1,21 @@
+#include "levelart/bit_routines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "levelart/bit_routines.h"
-#include "platform/scripted_dialogs.h"
 
 namespace ripper::levelart {
 namespace {
 
 TEST(ShiftRoutines, BindsVexbitByNameFromTheProgramFolder) {
-    platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(dialogs);
     ShiftRoutines routines;
     EXPECT_TRUE(routines.UsesLibrary());
     const std::string path = routines.LibraryPath();
     EXPECT_EQ(path.substr(path.rfind('/') + 1), "libVexbit.so");
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(routines.TakeFallbackNotice());
 }
 
 TEST(ShiftRoutines, WithoutTheLibraryTheBuiltInShiftsGiveTheSameResultsAndSaySoOnce) {
-    platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(dialogs);
     ShiftRoutines library;
     ShiftRoutines builtIn("NoSuchVexbitLibrary");
     const std::int32_t values[] = {0, 1, -1, 3, 0xB4, INT32_MIN, INT32_MAX, 0x12345678};
@@ -33,10 +28,11 @@ TEST(ShiftRoutines, WithoutTheLibraryTheBuiltInShiftsGiveTheSameResultsAndSaySoO
     }
     EXPECT_TRUE(library.UsesLibrary());
     EXPECT_FALSE(builtIn.UsesLibrary());
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].title, "Information");
-    EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Information);
-    EXPECT_NE(dialogs.shown[0].text.find("NoSuchVexbitLibrary"), std::string::npos);
+    EXPECT_FALSE(library.TakeFallbackNotice());
+    const std::optional<std::string> notice = builtIn.TakeFallbackNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("NoSuchVexbitLibrary"), std::string::npos) << *notice;
+    EXPECT_FALSE(builtIn.TakeFallbackNotice());
 }
 
 TEST(BitRoutines, KnownValues) {
@@ -45,7 +41,7 @@ TEST(BitRoutines, KnownValues) {
     EXPECT_EQ(ExpandNibble(0), 0);
     EXPECT_EQ(ShiftRight(0xB4, 7), 1);
     EXPECT_EQ(ShiftLeft(3, 8), 768);
-    EXPECT_EQ(ShiftLeft(1, 40), 256);  // 40 mod 32
+    EXPECT_EQ(ShiftLeft(1, 40), 256);   // 40 mod 32
     EXPECT_EQ(ShiftRight(-1, 28), 15);  // logical
     EXPECT_EQ(ShiftLeft(1, 31), INT32_MIN);
 }

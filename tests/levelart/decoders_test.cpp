@@ -1,10 +1,9 @@
+#include "levelart/decoders.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
-
-#include "levelart/decoders.h"
-#include "support/temp_folder.h"
 
 namespace ripper::levelart {
 namespace {
@@ -54,8 +53,8 @@ TEST(DecodeTiles16x16, MappingWords) {
         unsigned word;
         TileMapping expected;  // Priority, Tile, Direction, Pallete
     } const cases[] = {
-        {0xFFFF, {1, 1023, 3, 3}}, {0x8000, {1, 0, 0, 0}}, {0x6000, {0, 0, 0, 3}},
-        {0x0400, {0, 0, 0, 0}},    {0x0800, {0, 0, 1, 0}}, {0x1000, {0, 0, 2, 0}},
+        {0xFFFF, {1, 1023, 3, 3}},  {0x8000, {1, 0, 0, 0}}, {0x6000, {0, 0, 0, 3}},
+        {0x0400, {0, 0, 0, 0}},     {0x0800, {0, 0, 1, 0}}, {0x1000, {0, 0, 2, 0}},
         {0x2123, {0, 0x123, 0, 1}},
     };
     for (const Case& c : cases) {
@@ -104,35 +103,34 @@ TEST(SaveStateLayout, BytesNeededPerKind) {
 }
 
 TEST(RipTiles256x256, Sonic1ElementZeroLiesBeforeTheRamImage) {
-    testing::TempFolder folder;
     std::vector<std::uint8_t> state(SaveStateBytesNeeded(LoadAs::Sonic1), 0);
     state[0x2278] = 0x00;
     state[0x2279] = 0x11;  // element 0, first cell
     state[0x2478] = 0x18;
     state[0x2479] = 0x22;  // element 1, first cell: both flips, tile 0x22
-    RipContext context;
-    context.SaveStatePath = folder.Write("s1.gs0", state);
-    context.Kind = LoadAs::Sonic1;
     auto art = std::make_unique<LevelArt>();
-    std::string error;
-    ASSERT_TRUE(RipTiles256x256(context, *art, error)) << error;
+    RipTiles256x256(state, LoadAs::Sonic1, *art);
     EXPECT_EQ(art->Tiles256x256[0].at(0, 0), (ChunkEntry{0, 0x11}));
     EXPECT_EQ(art->Tiles256x256[1].at(0, 0), (ChunkEntry{3, 0x22}));
 }
 
-TEST(RipBlocks, AShortFileFailsAndLeavesTheTable) {
-    testing::TempFolder folder;
-    RipContext context;
-    context.SaveStatePath = folder.Write("short.gs0", std::vector<std::uint8_t>(0x12000, 0x77));
-    context.Kind = LoadAs::Sonic2;
+TEST(DecodeSaveState, BytesTooFewForTheKindChangeNothing) {
     auto art = std::make_unique<LevelArt>();
     art->Tiles8x8[0].Pixels.fill(5);
-    std::string error;
-    EXPECT_FALSE(RipTiles8x8(context, *art, error));
-    EXPECT_EQ(error, "This file is 73728 bytes long; bytes up to 107640 are needed.");
-    EXPECT_EQ(art->Tiles8x8[0].Pixels[0], 5);
-    // The palette block lies within the file and is read.
-    EXPECT_TRUE(RipPallete(context, *art, error));
+    const LevelArt before = *art;
+    const std::vector<std::uint8_t> state(SaveStateBytesNeeded(LoadAs::Sonic2) - 1, 0x77);
+    const Result<void> decoded = DecodeSaveState(state, LoadAs::Sonic2, *art, "short.gs0");
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error(),
+              (Error{"short.gs0",
+                     "This file is 107639 bytes long; a Sonic 2 save state needs at least 107640 "
+                     "bytes."}));
+    EXPECT_TRUE(*art == before);
+    // Each decoder alone leaves its table when its block is not all there, and reads it when
+    // it is: the palette block lies within these bytes.
+    RipTiles128x128(std::span(state).first(0x2478 + 100), LoadAs::Sonic2, *art);
+    EXPECT_TRUE(*art == before);
+    RipPallete(state, LoadAs::Sonic2, *art);
     EXPECT_EQ(art->Pallete[0][0], (PalColor{119, 119, 119}));
 }
 

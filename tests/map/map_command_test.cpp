@@ -18,9 +18,9 @@ namespace {
 
 using testing::FolderEntries;
 using testing::Outcome;
+using testing::ReadWholeFile;
 using testing::Run;
 using testing::RunProgram;
-using testing::ReadWholeFile;
 using testing::TempFolder;
 
 // What a command printed and the status it gave.
@@ -136,7 +136,7 @@ TEST(MapCommand, FilesThatCannotBeUsedAreErrorsNamingTheFile) {
         {{"info", wrong}, wrong + ": Error : File isn't a Kestova Map File!"},
         {{"info", missing}, missing + ": This file does not exist. Nothing was loaded."},
         {{"info", folder.path()},
-         folder.path() + ": This is a folder, not a map file. Nothing was loaded."},
+         folder.path() + ": This is a folder, not a file. Nothing was loaded."},
         {{"new", unwritable, "--width", "1", "--height", "1"},
          unwritable +
              ": This file cannot be written (No such file or directory). The map was not saved."},
@@ -149,7 +149,6 @@ TEST(MapCommand, FilesThatCannotBeUsedAreErrorsNamingTheFile) {
         EXPECT_EQ(run.err, "ripper-cli: " + c.line + "\n");
     }
 }
-
 
 TEST(MapCommand, TheProgramRunsTheCommandAndAnswersHelpAndVersion) {
     TempFolder folder;

@@ -507,8 +507,7 @@ TEST_F(MapDocument, FilesThatCannotBeReadAreReportedAndChangeNothing) {
     } cases[] = {
         {folder / "missing.map", "This file does not exist."},
         {folder / "no-folder/missing.map", "This file does not exist."},
-        {folder.path(), "This is a folder, not a map file."},
-        {"", "No file name was given."},
+        {folder.path(), "This is a folder, not a file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -522,6 +521,12 @@ TEST_F(MapDocument, FilesThatCannotBeReadAreReportedAndChangeNothing) {
         EXPECT_EQ(local.shown[0].text, c.path + "\r\n\r\n" + c.problem + " Nothing was loaded.");
         EXPECT_EQ(local.shown[0].title, "Error!");
     }
+    // A box about no file at all names none.
+    ScriptedDialogs local;
+    platform::ScopedDialogs localScope(local);
+    EXPECT_FALSE(cMap().Load(""));
+    ASSERT_EQ(local.shown.size(), 1u);
+    EXPECT_EQ(local.shown[0].text, "No file name was given. Nothing was loaded.");
 }
 
 TEST_F(MapDocument, FilesTheProgramDidNotWriteThisWayAreReadAsTheyAre) {
@@ -615,7 +620,7 @@ TEST_F(MapDocument, FilesTheProgramDidNotWriteThisWayAreReadAsTheyAre) {
             EXPECT_EQ(saved, c.file);
         }
         cMap again;
-        ASSERT_TRUE(again.LoadBytes("again", saved));
+        ASSERT_TRUE(again.ReadBytes("again", saved));
         EXPECT_TRUE(again == *map);
         if (c.file.size() < 100000)
             WriteSeed(std::string("odd-") + c.name, c.file, c.file.size() - kFixedTableBytes);
@@ -648,10 +653,9 @@ TEST_F(MapDocument, AFailedSaveIsReportedAndLeavesTheEarlierFileWhole) {
         {&map, folder / "no-folder/new.map",
          "This file cannot be written (No such file or directory). The map was not saved."},
         {&map, folder.path(), "This is a folder, not a file. The map was not saved."},
-        {&map, "", "No file name was given. The map was not saved."},
         {&longId, existing,
-         "The map's identifier is 65536 characters long; a map file holds at most 65535. The "
-         "map was not saved. An earlier file of this name is left as it was."},
+         "The map's identifier is 65536 characters long; a map file holds at most 65535. An "
+         "earlier file of this name is left as it was. The map was not saved."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

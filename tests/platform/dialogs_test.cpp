@@ -1,70 +1,28 @@
+#include "platform/dialogs.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 
-#include "platform/dialogs.h"
 #include "platform/scripted_dialogs.h"
-#include "platform/stderr_dialogs.h"
 
 namespace ripper::platform {
 namespace {
-
-std::string Printed(const std::function<void(StderrDialogs&)>& show) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = ::open_memstream(&buffer, &size);
-    {
-        StderrDialogs dialogs("ripper-cli", out);
-        show(dialogs);
-    }
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
-
-TEST(StderrDialogs, OneLinePerBox) {
-    EXPECT_EQ(Printed([](StderrDialogs& d) {
-                  d.MessageBox(FileErrorText("x.gs0", "This file is short.\r\nNothing changed."),
-                               "Error!", Icon::Error, Buttons::Ok);
-              }),
-              "ripper-cli: x.gs0: This file is short. Nothing changed.\n");
-    EXPECT_EQ(Printed([](StderrDialogs& d) {
-                  d.MessageBox("Line one.\r\n\r\nLine two.", "Hold up!", Icon::Information,
-                               Buttons::Ok);
-              }),
-              "ripper-cli: Line one. Line two.\n");
-}
-
-TEST(StderrDialogs, CountsErrorsAnswersNoAndFilesFromItsQueue) {
-    StderrDialogs dialogs("t", std::tmpfile());
-    dialogs.files = {"a.bmp"};
-    EXPECT_EQ(dialogs.MessageBox("Overwrite?", "Hold up!", Icon::Question, Buttons::YesNo),
-              Answer::No);
-    EXPECT_EQ(dialogs.errorCount(), 0);
-    dialogs.MessageBox("x", "Error!", Icon::Error, Buttons::Ok);
-    EXPECT_EQ(dialogs.errorCount(), 1);
-    EXPECT_EQ(dialogs.SaveFile({}), "a.bmp");
-    EXPECT_EQ(dialogs.SaveFile({}), "");
-}
 
 TEST(ScopedDialogs, InstallsAndRestores) {
     ScriptedDialogs outer, inner;
     ScopedDialogs a(outer);
     {
         ScopedDialogs b(inner);
-        ReportFileError("f", "w");
+        ReportError({"f", "w."}, " Kept.");
     }
-    ReportFileError("g", "v");
+    ReportError({"", "v."});
     ASSERT_EQ(inner.shown.size(), 1u);
-    EXPECT_EQ(inner.shown[0].text, "f\r\n\r\nw");
+    EXPECT_EQ(inner.shown[0].text, "f\r\n\r\nw. Kept.");
     EXPECT_EQ(inner.shown[0].title, "Error!");
     EXPECT_EQ(inner.shown[0].icon, Icon::Error);
     ASSERT_EQ(outer.shown.size(), 1u);
-    EXPECT_EQ(outer.shown[0].text, "g\r\n\r\nv");
+    EXPECT_EQ(outer.shown[0].text, "v.");
 }
 
 TEST(FilterText, JoinsPairs) {

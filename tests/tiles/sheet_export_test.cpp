@@ -1,3 +1,5 @@
+#include "tiles/sheet_export.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include "platform/scripted_dialogs.h"
 #include "sample_art.h"
 #include "support/temp_folder.h"
-#include "tiles/sheet_export.h"
 
 namespace ripper::tiles {
 namespace {
@@ -58,7 +59,6 @@ protected:
 TEST_F(SheetExportTest, The16x16SheetHoldsTiles0To1022) {
     dialogs.files = {File("s16.bmp")};
     EXPECT_EQ(sheets.DumpTiles16x16(), DumpResult::Written);
-    EXPECT_EQ(sheets.bmpDump, nullptr);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, Kind::SaveFile);
     EXPECT_EQ(dialogs.shown[0].setup.title, "Select Bitmap file to Save To");
@@ -68,8 +68,9 @@ TEST_F(SheetExportTest, The16x16SheetHoldsTiles0To1022) {
     const auto file = testing::ReadWholeFile(File("s16.bmp"));
     ASSERT_EQ(file.size(), 785718u);
     for (int n : {0, 1, 255, 256, 700, 1022}) {
-        EXPECT_EQ(SheetRows(file, 16, 16368, 16 * n, 16),
-                  TileRows(16, [&](raster::cBitMap& b) { reference.WriteTile16x16(b, n, 0, 0, 0); }))
+        EXPECT_EQ(
+            SheetRows(file, 16, 16368, 16 * n, 16),
+            TileRows(16, [&](raster::cBitMap& b) { reference.WriteTile16x16(b, n, 0, 0, 0); }))
             << "tile " << n;
     }
 }
