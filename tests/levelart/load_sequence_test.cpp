@@ -1,3 +1,5 @@
+#include "levelart/load_sequence.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "levelart/decoders.h"
-#include "levelart/load_sequence.h"
 #include "platform/files.h"
 #include "platform/scripted_dialogs.h"
 #include "sample_art.h"
@@ -22,7 +23,9 @@ using Kind = ScriptedDialogs::Kind;
 
 class LoadSequence : public ::testing::Test {
 protected:
-    void SetUp() override { vars->PalleteChanged.Subscribe([this] { ++raised; }); }
+    void SetUp() override {
+        vars->PalleteChanged.Subscribe([this] { ++raised; });
+    }
 
     std::string Sample(LoadAs kind) const { return folder.Sample(kind); }
 
@@ -171,14 +174,15 @@ TEST_F(LoadSequence, BadSaveStatesAreRefusedBeforeAnyTableChanges) {
     } const cases[] = {
         {folder / "missing.gs0", "Sonic 2 Save State", "This file does not exist."},
         {folder.path(), "Sonic 2 Save State", "This is a folder, not a file."},
-        {fifo, "Sonic 2 Save State", "This is not a regular file (it is a device, a pipe or a socket); only regular files "
-               "are read."},
+        {fifo, "Sonic 2 Save State",
+         "This is not a regular file (it is a device, a pipe or a socket); only regular files "
+         "are read."},
         {folder.Write("tiny.gs0", std::vector<std::uint8_t>(1000, 1)), "Sonic 3 Save State",
          "This file is 1000 bytes long; a Sonic 3 save state needs at least 107640 bytes."},
         {shortForSonic1, "Sonic 1 Save State",
          "This file is 139895 bytes long; a Sonic 1 save state needs at least 139896 bytes."},
         // An unknown kind text means the previous kind, Sonic1 here.
-        {shortForSonic1, "typed", 
+        {shortForSonic1, "typed",
          "This file is 139895 bytes long; a Sonic 1 save state needs at least 139896 bytes."},
     };
     for (const Case& c : cases) {
@@ -207,6 +211,47 @@ TEST_F(LoadSequence, ABlankPathIsNotEmpty) {
     EXPECT_FALSE(LoadSaveState(*vars, "   ", "Sonic 2 Save State"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "   \r\n\r\nThis file does not exist. Nothing was loaded.");
+}
+
+TEST(RipSaveState, FillsTheKindsTablesOrChangesNothing) {
+    testing::SampleFolder folder;
+    const std::unique_ptr<LevelArt> model = samples::MakeSampleArt();
+    auto art = std::make_unique<LevelArt>();
+    art->Tiles128x128[7].at(1, 2) = {3, 44};
+    ASSERT_TRUE(RipSaveState(*art, folder.Sample(LoadAs::SonicCD), LoadAs::SonicCD, folder.Mmd()));
+    EXPECT_TRUE(testing::SameTable(art->Pallete, model->Pallete));
+    EXPECT_TRUE(testing::SameTable(art->Tiles256x256, model->Tiles256x256));
+    EXPECT_EQ(art->Tiles128x128[7].at(1, 2), (ChunkEntry{3, 44}));
+
+    // A good save state with a bad MMD file, or a short save state: no table changes at all,
+    // not even those the good file alone would fill.
+    const std::string shortMmd =
+        folder.Write("short.mmd", std::vector<std::uint8_t>(kMmdBytesNeeded - 1, 0));
+    const std::string shortState = folder.Write("short.gs0", std::vector<std::uint8_t>(100, 0));
+    const auto empty = std::make_unique<LevelArt>();
+    const struct {
+        std::string state, mmd;
+        LoadAs kind;
+        Error error;
+    } cases[] = {
+        {folder.Sample(LoadAs::SonicCD),
+         shortMmd,
+         LoadAs::SonicCD,
+         {shortMmd, "This file is 196607 bytes long; an MMD file needs at least 196608 bytes."}},
+        {folder.Sample(LoadAs::SonicCD), "", LoadAs::SonicCD, {"", "No file name was given."}},
+        {shortState,
+         "",
+         LoadAs::Sonic3,
+         {shortState,
+          "This file is 100 bytes long; a Sonic 3 save state needs at least 107640 bytes."}},
+    };
+    for (const auto& c : cases) {
+        auto untouched = std::make_unique<LevelArt>();
+        const Result<void> ripped = RipSaveState(*untouched, c.state, c.kind, c.mmd);
+        ASSERT_FALSE(ripped) << c.mmd;
+        EXPECT_EQ(ripped.error(), c.error);
+        EXPECT_TRUE(*untouched == *empty);
+    }
 }
 
 }  // namespace

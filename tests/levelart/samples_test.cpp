@@ -36,7 +36,8 @@ TEST(Samples, EachKindDecodesBackToTheArt) {
         if (kind == LoadAs::SonicCrackers)  // the 128x128 block starts inside the 16x16 block
             tiles16 = static_cast<int>(layout.tiles128x128->offset - layout.tiles16x16.offset) / 8;
         if (kind == LoadAs::Sonic1)  // the 256x256 block runs on over the 16x16 block
-            tiles256 = static_cast<int>(layout.tiles16x16.offset - layout.tiles256x256->offset) / 512;
+            tiles256 =
+                static_cast<int>(layout.tiles16x16.offset - layout.tiles256x256->offset) / 512;
         for (int t = 0; t < tiles16; ++t) ASSERT_EQ(art.Tiles16x16[t], model->Tiles16x16[t]) << t;
         if (layout.tiles128x128) {
             EXPECT_TRUE(testing::SameTable(art.Tiles128x128, model->Tiles128x128));

@@ -1,0 +1,103 @@
+// Bitmaps under a memory limit: a picture whose memory cannot be had is refused with a box, and a
+// loaded picture is held once. Each case runs in a child process whose address space is limited,
+// as `ulimit -v` would.
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/scripted_dialogs.h"
+#include "raster/bitmap.h"
+#include "raster/bmp_file.h"
+#include "support/temp_folder.h"
+
+namespace ripper::raster {
+namespace {
+
+// The exit status of check run in a child limited to limitBytes of address space; 99 when the
+// child died of a signal (an uncaught std::bad_alloc aborts it).
+int UnderMemoryLimit(std::size_t limitBytes, const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        struct rlimit limit {
+            limitBytes, limitBytes
+        };
+        ::setrlimit(RLIMIT_AS, &limit);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// A 24-bit bitmap file of width x height pixels whose rows are a hole in the file: it takes no
+// room on the disk, but reading it needs the memory.
+std::string SparseBitmap(const testing::TempFolder& folder, std::int32_t width,
+                         std::int32_t height) {
+    platform::BITMAPINFOHEADER info;
+    info.biSize = 40;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    const std::uint64_t rows = static_cast<std::uint64_t>(width) * 3 * height;
+    BITMAPFILEHEADER file;
+    file.bfType = kBmpType;
+    file.bfOffBits = kHeadersSize;
+    const auto fileHeader = EncodeFileHeader(file);
+    const auto infoHeader = EncodeInfoHeader(info);
+    std::vector<std::uint8_t> headers(fileHeader.begin(), fileHeader.end());
+    headers.insert(headers.end(), infoHeader.begin(), infoHeader.end());
+    const std::string path = folder.Write("huge.bmp", headers);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(kHeadersSize + rows)), 0);
+    ::close(fd);
+    return path;
+}
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+TEST(MemoryLimit, ALoadedPictureIsHeldOnceAndOneThatCannotBeHeldIsRefused) {
+    testing::TempFolder folder;
+    // 16384 x 5461 at 24 bits: 268 MB of rows.
+    const std::string path = SparseBitmap(folder, 16384, 5461);
+    const auto load = [&path](bool expectLoaded) {
+        platform::ScriptedDialogs dialogs;
+        platform::ScopedDialogs scope(dialogs);
+        cBitMap bmp;
+        bmp.MakeNew(2, 2, 24);
+        bmp.Load(path);
+        if (expectLoaded) return bmp.HasImage() && bmp.Width() == 16384 && dialogs.shown.empty();
+        // Refused with the error box; the earlier picture is kept.
+        return dialogs.shown.size() == 1 && dialogs.shown[0].title == "Error!" &&
+               dialogs.shown[0].text.find("not enough memory") != std::string::npos &&
+               bmp.HasImage() && bmp.Width() == 2 && bmp.FileName().empty();
+    };
+    EXPECT_EQ(UnderMemoryLimit(400 * kMiB, [&] { return load(true); }), 0);
+    EXPECT_EQ(UnderMemoryLimit(200 * kMiB, [&] { return load(false); }), 0);
+}
+
+TEST(MemoryLimit, MakeNewRefusesAPictureItCannotHold) {
+    EXPECT_EQ(UnderMemoryLimit(100 * kMiB,
+                               [] {
+                                   platform::ScriptedDialogs dialogs;
+                                   platform::ScopedDialogs scope(dialogs);
+                                   cBitMap bmp;
+                                   bmp.MakeNew(16384, 4096, 24);  // 201 MB
+                                   return !bmp.HasImage() && dialogs.shown.size() == 1 &&
+                                          dialogs.shown[0].text == kMemoryNotAvailable &&
+                                          bmp.Width() == 4096;
+                               }),
+              0);
+}
+
+}  // namespace
+}  // namespace ripper::raster
+#endif
