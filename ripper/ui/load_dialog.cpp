@@ -41,6 +41,10 @@ frmLoad::frmLoad(levelart::ModVars& vars, QWidget* parent)
     // The kind list takes typed text too: the load works on the text, not on a position.
     cmbLoadAs->setEditable(true);
     cmbLoadAs->setInsertPolicy(QComboBox::NoInsert);
+    // A typed text is used exactly as typed. The completer an editable combo box gets would
+    // complete it, and its case-insensitive matching makes Return and losing the focus replace
+    // it with an item of another case; without it the box matches items only exactly.
+    cmbLoadAs->setCompleter(nullptr);
     for (levelart::LoadAs kind : levelart::kAllKinds) cmbLoadAs->addItem(levelart::ItemText(kind));
     cmbLoadAs->setCurrentIndex(0);
     txtFile->setText(QString::fromStdString(vars_.context.SaveStatePath));

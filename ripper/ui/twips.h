@@ -18,10 +18,18 @@ inline QRect TwipsRect(int left, int top, int width, int height) {
 
 inline QSize TwipsSize(int width, int height) { return QSize(Px(width), Px(height)); }
 
-// The font the forms' captions are sized for; Qt's usual font is larger and would cut them.
+// The forms' captions were sized for an 8-point dialog font of about 5 pixels to the average
+// character, drawn with whole-pixel advances. Liberation Sans (Debian's fonts-liberation2) at 8
+// points, fully hinted so that its advances are whole pixels too, keeps every caption within its
+// control; the machine's usual sans-serif is wider and cut them, so the family is named here
+// rather than left to whatever the machine resolves.
+inline constexpr const char* kFormFontFamily = "Liberation Sans";
+inline constexpr int kFormFontPoints = 8;
+
 inline QFont FormFont() {
-    QFont font;
-    font.setPointSize(8);
+    QFont font(kFormFontFamily, kFormFontPoints);
+    font.setStyleHint(QFont::SansSerif);
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
