@@ -2,8 +2,8 @@
 // bytes of a save state: the selector chooses the kind, which sheet file is drawn, and whether
 // the bytes are taken as they are (which reaches the refusal of short files) or repeated up to
 // the length the kind needs (which hands the decoders a whole state of fuzzer-chosen bytes; the
-// CD kind takes the same bytes as its MMD file). The sheet is drawn in memory, and one tile of
-// it is drawn again by the literal per-pixel procedure, which must give the same pixels.
+// CD kind takes the same bytes as its MMD file). The sheet file is streamed to nowhere, and one
+// tile is drawn by the compositor and by the literal per-pixel procedure, which must agree.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,16 +32,15 @@ std::vector<std::uint8_t> Repeated(std::span<const std::uint8_t> bytes, std::siz
     return out;
 }
 
-// Bitmaps kept from one input to the next, so that an input does not pay for page faults.
-raster::cBitMap& Canvas(int width, int height) {
-    static std::unique_ptr<raster::cBitMap> bitmaps[3];
-    auto& slot = bitmaps[width == 16 ? 0 : width == 128 ? 1 : 2];
-    if (!slot) {
-        slot = std::make_unique<raster::cBitMap>();
-        slot->MakeNew(height, width, 24);
+// The sheet's bytes go nowhere, but they are counted.
+class CountingSink : public ByteSink {
+public:
+    bool Write(std::span<const std::uint8_t> bytes) override {
+        written += bytes.size();
+        return true;
     }
-    return *slot;
-}
+    std::size_t written = 0;
+};
 
 bool SameRows(const raster::cBitMap& a, const raster::cBitMap& b) {
     return a.Bits().size() == b.Bits().size() &&
@@ -69,9 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(levelart::DecodeMmd(Repeated(bytes, levelart::kMmdBytesNeeded), *art).ok());
 
     const tiles::SheetLayout sheet = tiles::LayoutOf(file);
-    const tiles::Compositor compositor(*art);
-    tiles::DrawSheet(compositor, file, Canvas(sheet.width, sheet.height));
+    CountingSink sink;
+    Require(tiles::SheetWriter(*art).Write(file, sink));
+    Require(sink.written == 54 + static_cast<std::size_t>(sheet.width) * sheet.height * 3);
 
+    const tiles::Compositor compositor(*art);
     // One tile, chosen by the input, by the fast path and by the literal procedure.
     const auto tile = static_cast<std::int16_t>(bytes[bytes.size() / 2] % 256);
     const tiles::ReferenceCompositor reference(*art);

@@ -153,32 +153,42 @@ Result<std::vector<std::uint8_t>> ReadMmd(const std::string& path) {
 }
 
 void RipPallete(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
-    if (const auto block = BlockOf<kPalleteBytes>(state, LayoutOf(kind).pallete))
+    if (const auto block = BlockOf<kPalleteBytes>(state, LayoutOf(kind).pallete)) {
         DecodePallete(*block, art.Pallete);
+        art.Changed();
+    }
 }
 
 void RipTiles8x8(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
-    if (const auto block = BlockOf<kTiles8x8Bytes>(state, LayoutOf(kind).tiles8x8))
+    if (const auto block = BlockOf<kTiles8x8Bytes>(state, LayoutOf(kind).tiles8x8)) {
         DecodeTiles8x8(*block, art.Tiles8x8);
+        art.Changed();
+    }
 }
 
 void RipTiles16x16(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
-    if (const auto block = BlockOf<kTiles16x16Bytes>(state, LayoutOf(kind).tiles16x16))
+    if (const auto block = BlockOf<kTiles16x16Bytes>(state, LayoutOf(kind).tiles16x16)) {
         DecodeTiles16x16(*block, art.Tiles16x16);
+        art.Changed();
+    }
 }
 
 void RipTiles128x128(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
     const SaveStateLayout& layout = LayoutOf(kind);
     if (!layout.tiles128x128) return;
-    if (const auto block = BlockOf<kTiles128x128Bytes>(state, *layout.tiles128x128))
+    if (const auto block = BlockOf<kTiles128x128Bytes>(state, *layout.tiles128x128)) {
         DecodeTiles128x128(*block, art.Tiles128x128);
+        art.Changed();
+    }
 }
 
 void RipTiles256x256(std::span<const std::uint8_t> source, LoadAs kind, LevelArt& art) {
     const SaveStateLayout& layout = LayoutOf(kind);
     if (!layout.tiles256x256) return;
-    if (const auto block = BlockOf<kTiles256x256Bytes>(source, *layout.tiles256x256))
+    if (const auto block = BlockOf<kTiles256x256Bytes>(source, *layout.tiles256x256)) {
         DecodeTiles256x256(*block, art.Tiles256x256);
+        art.Changed();
+    }
 }
 
 Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,

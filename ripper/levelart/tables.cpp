@@ -1,6 +1,7 @@
 #include "levelart/tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace ripper::levelart {
@@ -19,6 +20,36 @@ const char* ItemText(LoadAs kind) {
             return "Sonic CD Save State";
     }
     return "";
+}
+
+std::uint64_t LevelArt::NewVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+LevelArt::LevelArt(const LevelArt& other)
+    : Pallete(other.Pallete),
+      Tiles8x8(other.Tiles8x8),
+      Tiles16x16(other.Tiles16x16),
+      Tiles128x128(other.Tiles128x128),
+      Tiles256x256(other.Tiles256x256) {}
+
+LevelArt& LevelArt::operator=(const LevelArt& other) {
+    Pallete = other.Pallete;
+    Tiles8x8 = other.Tiles8x8;
+    Tiles16x16 = other.Tiles16x16;
+    Tiles128x128 = other.Tiles128x128;
+    Tiles256x256 = other.Tiles256x256;
+    Changed();
+    return *this;
+}
+
+void LevelArt::Changed() { version_ = NewVersion(); }
+
+bool LevelArt::operator==(const LevelArt& other) const {
+    return Pallete == other.Pallete && Tiles8x8 == other.Tiles8x8 &&
+           Tiles16x16 == other.Tiles16x16 && Tiles128x128 == other.Tiles128x128 &&
+           Tiles256x256 == other.Tiles256x256;
 }
 
 bool Fills256x256(LoadAs kind) { return kind == LoadAs::Sonic1 || kind == LoadAs::SonicCD; }

@@ -33,7 +33,7 @@ struct TileMapping {
     std::uint8_t Priority = 0;  // kept from the mapping word; nothing draws with it
     std::int16_t Tile = 0;      // index into Tiles8x8
     std::uint8_t Direction = 0;
-    std::uint8_t Pallete = 0;   // palette line
+    std::uint8_t Pallete = 0;  // palette line
     bool operator==(const TileMapping&) const = default;
 };
 
@@ -83,11 +83,34 @@ struct LevelArt {
     Tiles16x16Table Tiles16x16{};
     Tiles128x128Table Tiles128x128{};
     Tiles256x256Table Tiles256x256{};
-    bool operator==(const LevelArt&) const = default;
+
+    LevelArt() = default;
+    // A copy holds the same tables under a version of its own.
+    LevelArt(const LevelArt& other);
+    LevelArt& operator=(const LevelArt& other);
+
+    // Which contents the tables hold: a number that no other contents of any tables have had.
+    // Whoever changes the tables in place calls Changed(), which gives them a new one; what is
+    // drawn from the tables may be kept while it stays the same (see tiles::TileCache).
+    std::uint64_t Version() const { return version_; }
+    void Changed();
+
+    // The tables, not their versions.
+    bool operator==(const LevelArt& other) const;
+
+private:
+    std::uint64_t version_ = NewVersion();
+    static std::uint64_t NewVersion();
 };
 
 // The kind of save state.
-enum class LoadAs : std::uint8_t { Sonic1 = 0, Sonic2 = 1, Sonic3 = 2, SonicCrackers = 3, SonicCD = 4 };
+enum class LoadAs : std::uint8_t {
+    Sonic1 = 0,
+    Sonic2 = 1,
+    Sonic3 = 2,
+    SonicCrackers = 3,
+    SonicCD = 4
+};
 
 inline constexpr int kKinds = 5;
 inline constexpr std::array<LoadAs, kKinds> kAllKinds = {

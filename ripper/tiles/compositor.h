@@ -13,19 +13,21 @@
 #include "levelart/tables.h"
 #include "platform/surface.h"
 #include "raster/bitmap.h"
+#include "tiles/tile_cache.h"
 
 namespace ripper::tiles {
 
 class Compositor {
 public:
-    // Reads the tables as they stand at each call.
+    // Reads the tables as they stand at each call; the 16x16 tiles it draws are kept for later
+    // calls while the tables keep their version.
     explicit Compositor(const levelart::LevelArt& art);
 
     // One 8x8 pattern at (x, y), its own flip combined with the extra flips (0 or 1) by
     // exclusive-or.
-    void WriteTile8x8(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
-                      std::int16_t y, std::uint8_t tilpallete, std::uint8_t Direction,
-                      std::uint8_t addhflip, std::uint8_t addvflip) const;
+    void WriteTile8x8(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x, std::int16_t y,
+                      std::uint8_t tilpallete, std::uint8_t Direction, std::uint8_t addhflip,
+                      std::uint8_t addvflip) const;
     // One 16x16 tile from its four mappings, the whole tile mirrored by Direction.
     void WriteTile16x16(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
                         std::int16_t y, std::uint8_t Direction) const;
@@ -40,35 +42,21 @@ public:
     void DrawTile8x8(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x, std::int16_t y,
                      std::uint8_t tilpallete, std::uint8_t Direction, std::uint8_t addhflip,
                      std::uint8_t addvflip) const;
-    void DrawTile16x16(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
-                       std::int16_t y, std::uint8_t Direction) const;
+    void DrawTile16x16(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x, std::int16_t y,
+                       std::uint8_t Direction) const;
     void DrawTile128x128(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
                          std::int16_t y) const;
     void DrawTile256x256(platform::HDC pictodraw, std::int16_t Tile, std::int16_t x,
                          std::int16_t y) const;
 
-    // While a CacheScope is open, the 16x16 tiles rendered for large tiles are kept from one
-    // call to the next instead of being rendered again; the tables must not change meanwhile.
-    // The sheet export holds one for each file it draws.
-    class CacheScope {
-    public:
-        explicit CacheScope(const Compositor& compositor);
-        ~CacheScope();
-        CacheScope(const CacheScope&) = delete;
-        CacheScope& operator=(const CacheScope&) = delete;
-
-    private:
-        const Compositor& compositor_;
-    };
-
     ~Compositor();
 
-    struct RenderCache;
-
 private:
+    // The kept tiles in the format of a bitmap of that many bytes per pixel (2, 3 or 4).
+    TileCache& CacheFor(int bytesPerPixel) const;
+
     const levelart::LevelArt& art_;
-    mutable bool scoped_ = false;
-    mutable std::unique_ptr<RenderCache> cache_;  // kept between calls while scoped_
+    mutable std::unique_ptr<TileCache> caches_[3];
 };
 
 // The drawing as its rules state it: every pixel through cBitMap's SetPixel with Blend 255,
@@ -78,9 +66,9 @@ class ReferenceCompositor {
 public:
     explicit ReferenceCompositor(const levelart::LevelArt& art) : art_(art) {}
 
-    void WriteTile8x8(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
-                      std::int16_t y, std::uint8_t tilpallete, std::uint8_t Direction,
-                      std::uint8_t addhflip, std::uint8_t addvflip) const;
+    void WriteTile8x8(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x, std::int16_t y,
+                      std::uint8_t tilpallete, std::uint8_t Direction, std::uint8_t addhflip,
+                      std::uint8_t addvflip) const;
     void WriteTile16x16(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,
                         std::int16_t y, std::uint8_t Direction) const;
     void WriteTile128x128(raster::cBitMap& bmptodraw, std::int16_t Tile, std::int16_t x,

@@ -12,7 +12,8 @@ namespace ripper::tiles {
 inline bool FlipsHorizontally(std::uint8_t direction) { return direction == 1 || direction == 3; }
 inline bool FlipsVertically(std::uint8_t direction) { return direction == 2 || direction == 3; }
 
-// Sink: void(int px, int py, const levelart::PalColor& colour).
+// Sink: void(int px, int py, const levelart::PalColor& colour, int line, int index): the
+// colour and where it stands in the palette.
 template <typename Sink>
 class LiteralDrawing {
 public:
@@ -31,7 +32,7 @@ public:
                 const std::uint8_t k = pattern.Pixels[j * 8 + i];
                 if (k >= levelart::kColorsPerLine) continue;
                 sink_(h == 0 ? x + i : x + 7 - i, v == 0 ? y + j : y + 7 - j,
-                      art_.Pallete[tilpallete][k]);
+                      art_.Pallete[tilpallete][k], tilpallete, k);
             }
         }
     }

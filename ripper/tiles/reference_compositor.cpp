@@ -1,5 +1,4 @@
 #include "tiles/compositor.h"
-
 #include "tiles/literal_drawing.h"
 
 namespace ripper::tiles {
@@ -8,7 +7,7 @@ namespace {
 
 // Every pixel through SetPixel, with a new Blend of 255 each time (SetPixel lowers it).
 auto ThroughSetPixel(const levelart::LevelArt& art, raster::cBitMap& bitmap) {
-    return LiteralDrawing(art, [&bitmap](int px, int py, const levelart::PalColor& c) {
+    return LiteralDrawing(art, [&bitmap](int px, int py, const levelart::PalColor& c, int, int) {
         std::uint8_t blend = 255;
         bitmap.SetPixel(px, py, c.R, c.G, c.B, 0, blend);
     });

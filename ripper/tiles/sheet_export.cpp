@@ -1,12 +1,22 @@
 #include "tiles/sheet_export.h"
 
-#include <new>
-
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "raster/bmp_file.h"
 
 namespace ripper::tiles {
+
+namespace {
+
+class FileSink : public ByteSink {
+public:
+    explicit FileSink(platform::SafeFileWriter& writer) : writer_(writer) {}
+    bool Write(std::span<const std::uint8_t> bytes) override { return writer_.Write(bytes); }
+
+private:
+    platform::SafeFileWriter& writer_;
+};
+
+}  // namespace
 
 SheetLayout LayoutOf(SheetFile file) {
     switch (file) {
@@ -24,41 +34,45 @@ SheetLayout LayoutOf(SheetFile file) {
     return {};
 }
 
-void DrawSheet(const Compositor& compositor, SheetFile file, raster::cBitMap& bitmap) {
-    const SheetLayout sheet = LayoutOf(file);
-    const Compositor::CacheScope cache(compositor);
-    for (int n = sheet.first; n <= sheet.last; ++n) {
-        const auto tile = static_cast<std::int16_t>(n);
-        const auto y = static_cast<std::int16_t>(sheet.tileHeight * (n - sheet.first));
-        switch (sheet.tileHeight) {
-            case 16:
-                compositor.WriteTile16x16(bitmap, tile, 0, y, 0);
-                break;
-            case 128:
-                compositor.WriteTile128x128(bitmap, tile, 0, y);
-                break;
-            default:
-                compositor.WriteTile256x256(bitmap, tile, 0, y);
-                break;
-        }
+SheetPicture::SheetPicture(const levelart::LevelArt& art, SheetFile file)
+    : art_(art), sheet_(LayoutOf(file)) {}
+
+int SheetPicture::Columns() const { return sheet_.width / 16; }
+
+// Tiles drawn below the sheet's last row leave nothing: the rows are those the sheet holds.
+int SheetPicture::Rows() const { return sheet_.height / 16; }
+
+void SheetPicture::CellRow(int row, std::span<Cell> cells) const {
+    const int cellsPerTile = sheet_.tileHeight / 16;
+    const int tile = sheet_.first + row / cellsPerTile;
+    const int r = row % cellsPerTile;
+    if (cellsPerTile == 1) {
+        cells[0] = {static_cast<std::int16_t>(tile), 0};
+        return;
+    }
+    for (int c = 0; c < cellsPerTile; ++c) {
+        const levelart::ChunkEntry& e =
+            cellsPerTile == 8 ? art_.Tiles128x128[tile].at(c, r) : art_.Tiles256x256[tile].at(c, r);
+        cells[c] = {e.Tile, static_cast<std::uint8_t>(FlipBits(e.Direction))};
     }
 }
 
-Result<void> WriteSheetFile(const levelart::LevelArt& art, SheetFile file,
-                            const std::string& path) {
-    const SheetLayout sheet = LayoutOf(file);
-    raster::cBitMap bmpDump;
-    bmpDump.MakeNew(sheet.height, sheet.width, 24);
-    if (!bmpDump.HasImage()) return Error{path, "There is not enough memory to draw the sheet."};
-    DrawSheet(Compositor(art), file, bmpDump);
-    return raster::WriteBmpFile(path, bmpDump.bmi().bmiHeader, bmpDump.Bits());
+bool SheetWriter::Write(SheetFile file, ByteSink& sink) {
+    return WriteBmp(SheetPicture(art_, file), cache_, sink);
+}
+
+Result<void> SheetWriter::Write(SheetFile file, const std::string& path) {
+    platform::SafeFileWriter writer(path);
+    FileSink sink(writer);
+    Write(file, sink);
+    return writer.Commit();
 }
 
 DumpResult SheetExport::Dump(const std::string& title, SheetFile file) {
     const std::string path = platform::CurrentDialogs().SaveFile(
         {platform::ProgramFolder(), title, {{"Windows Bitmap", "*.bmp"}}});
     if (path.empty()) return DumpResult::Cancelled;
-    const Result<void> written = WriteSheetFile(art_, file, path);
+    const Result<void> written = writer_.Write(file, path);
     if (written) return DumpResult::Written;
     platform::ReportError(written.error(), " The sheet was not saved.");
     return DumpResult::Failed;

@@ -1,6 +1,6 @@
 // The tile sheets: the 16x16, 128x128 and 256x256 tiles each drawn as one column, the first at
 // the top, in 24-bit BMP files; the 128x128 and 256x256 sheets are split over two files. The
-// files are written by the same functions for the window's dump commands and for ripper-cli.
+// files are written by the same writer for the window's dump commands and for ripper-cli.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,8 @@
 
 #include "core/result.h"
 #include "levelart/tables.h"
-#include "raster/bitmap.h"
-#include "tiles/compositor.h"
+#include "tiles/cell_picture.h"
+#include "tiles/tile_cache.h"
 
 namespace ripper::tiles {
 
@@ -32,13 +32,36 @@ struct SheetLayout {
 
 SheetLayout LayoutOf(SheetFile file);
 
-// Draws a sheet file's tiles with the compositor into bitmap, which must be a 24-bit picture of
-// the file's size.
-void DrawSheet(const Compositor& compositor, SheetFile file, raster::cBitMap& bitmap);
+// A sheet file as a picture of 16x16 cells: one cell column for the 16x16 sheet, 8 or 16 for
+// the large tiles, whose cells carry their own flips.
+class SheetPicture : public CellPicture {
+public:
+    SheetPicture(const levelart::LevelArt& art, SheetFile file);
+    int Columns() const override;
+    int Rows() const override;
+    void CellRow(int row, std::span<Cell> cells) const override;
 
-// Draws a sheet file and writes it as a BMP file at path, safely (an earlier file is replaced
-// only by a whole new one). Shows nothing.
-Result<void> WriteSheetFile(const levelart::LevelArt& art, SheetFile file, const std::string& path);
+private:
+    const levelart::LevelArt& art_;
+    SheetLayout sheet_;
+};
+
+// Writes sheet files as 24-bit BMP files, streamed band by band into a safe writer (an earlier
+// file is replaced only by a whole new one). The tiles it draws are kept from one file to the
+// next while the tables keep their version. Shows nothing.
+class SheetWriter {
+public:
+    explicit SheetWriter(const levelart::LevelArt& art)
+        : art_(art), cache_(art, PixelFormat::Bgr24) {}
+
+    Result<void> Write(SheetFile file, const std::string& path);
+    // The same bytes into any sink; false when it refused them.
+    bool Write(SheetFile file, ByteSink& sink);
+
+private:
+    const levelart::LevelArt& art_;
+    TileCache cache_;
+};
 
 // The window's three dump commands: each asks for its file names through the current dialogs
 // backend and writes the files; a file that cannot be written is reported in an error box and
@@ -51,7 +74,7 @@ enum class DumpResult {
 
 class SheetExport {
 public:
-    explicit SheetExport(const levelart::LevelArt& art) : art_(art) {}
+    explicit SheetExport(const levelart::LevelArt& art) : writer_(art) {}
 
     // "Dump 16x16 Tiles".
     DumpResult DumpTiles16x16();
@@ -64,7 +87,7 @@ private:
     DumpResult Dump(const std::string& title, SheetFile file);
     DumpResult DumpSplit(SheetFile first, SheetFile second);
 
-    const levelart::LevelArt& art_;
+    SheetWriter writer_;
 };
 
 }  // namespace ripper::tiles

@@ -137,6 +137,7 @@ void frmMain::Command1_Click() {
         line[0].G = static_cast<std::uint8_t>(levelart::ShiftRight(C, 8) & 255);
         line[0].B = static_cast<std::uint8_t>(levelart::ShiftRight(C, 16));
     }
+    vars_.art.Changed();
     levelart::ReportShiftFallback();
     RefreshPallete();
 }

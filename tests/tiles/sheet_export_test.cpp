@@ -8,8 +8,10 @@
 
 #include "platform/files.h"
 #include "platform/scripted_dialogs.h"
+#include "raster/bmp_file.h"
 #include "sample_art.h"
 #include "support/temp_folder.h"
+#include "tiles/compositor.h"
 
 namespace ripper::tiles {
 namespace {
@@ -55,6 +57,61 @@ protected:
     ReferenceCompositor reference{*art};
     SheetExport sheets{*art};
 };
+
+// Bytes kept in memory.
+class MemorySink : public ByteSink {
+public:
+    bool Write(std::span<const std::uint8_t> part) override {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+        return true;
+    }
+    std::vector<std::uint8_t> bytes;
+};
+
+// The sheet file as the literal procedure makes it: a new 24-bit bitmap of the sheet's size,
+// every tile drawn through SetPixel, saved as a BMP file.
+std::vector<std::uint8_t> ReferenceFile(const levelart::LevelArt& art, SheetFile file) {
+    const SheetLayout sheet = LayoutOf(file);
+    raster::cBitMap bitmap;
+    bitmap.MakeNew(sheet.height, sheet.width, 24);
+    const ReferenceCompositor reference(art);
+    for (int n = sheet.first; n <= sheet.last; ++n) {
+        const auto tile = static_cast<std::int16_t>(n);
+        const auto y = static_cast<std::int16_t>(sheet.tileHeight * (n - sheet.first));
+        if (sheet.tileHeight == 16) reference.WriteTile16x16(bitmap, tile, 0, y, 0);
+        if (sheet.tileHeight == 128) reference.WriteTile128x128(bitmap, tile, 0, y);
+        if (sheet.tileHeight == 256) reference.WriteTile256x256(bitmap, tile, 0, y);
+    }
+    testing::TempFolder folder;
+    EXPECT_TRUE(
+        raster::WriteBmpFile(folder / "reference.bmp", bitmap.bmi().bmiHeader, bitmap.Bits()));
+    return testing::ReadWholeFile(folder / "reference.bmp");
+}
+
+TEST(SheetWriter, EveryFileIsByteForByteTheLiteralDrawing) {
+    // The samples' art, and the same with references outside the tables, whose pixels stay black.
+    auto odd = samples::MakeSampleArt();
+    odd->Tiles16x16[3].Mappings[1].Tile = 1500;
+    odd->Tiles16x16[4].Mappings[2].Pallete = 7;
+    odd->Tiles8x8[odd->Tiles16x16[5].Mappings[0].Tile].Pixels[9] = 40;
+    odd->Tiles128x128[2].at(3, 4) = {1, 2000};
+    odd->Tiles256x256[70].at(5, 6) = {3, -4};
+    odd->Tiles256x256[1].at(0, 0) = {2, 4};
+    odd->Tiles128x128[130].at(7, 7) = {1, 3};
+    odd->Changed();
+    const auto sample = samples::MakeSampleArt();
+    for (const levelart::LevelArt* art : {sample.get(), odd.get()}) {
+        SheetWriter writer(*art);
+        for (SheetFile file :
+             {SheetFile::Tiles16x16, SheetFile::Tiles128x128First, SheetFile::Tiles128x128Second,
+              SheetFile::Tiles256x256First, SheetFile::Tiles256x256Second}) {
+            SCOPED_TRACE(static_cast<int>(file));
+            MemorySink sink;
+            ASSERT_TRUE(writer.Write(file, sink));
+            EXPECT_TRUE(sink.bytes == ReferenceFile(*art, file));
+        }
+    }
+}
 
 TEST_F(SheetExportTest, The16x16SheetHoldsTiles0To1022) {
     dialogs.files = {File("s16.bmp")};
