@@ -10,6 +10,7 @@
 #include "levelart/tables.h"
 #include "sample_art.h"
 #include "tiles/compositor.h"
+#include "tiles/picture_files.h"
 #include "tiles/sheet_export.h"
 
 namespace {
@@ -28,8 +29,9 @@ void BM_Sheet256_Streamed(benchmark::State& state) {
     const std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
     NullSink sink;
     for (auto _ : state) {
-        tiles::SheetWriter writer(*art);
-        writer.Write(tiles::SheetFile::Tiles256x256First, sink);
+        tiles::ArtWriter writer(*art);
+        (void)writer.Write(tiles::SheetPicture(writer.tiles(), tiles::SheetFile::Tiles256x256First),
+                           sink);
     }
     state.SetBytesProcessed(state.iterations() * 256 * 16384 * 3);
 }

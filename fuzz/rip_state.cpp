@@ -16,6 +16,7 @@
 #include "levelart/decoders.h"
 #include "raster/bitmap.h"
 #include "tiles/compositor.h"
+#include "tiles/picture_files.h"
 #include "tiles/sheet_export.h"
 
 namespace {
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const tiles::SheetLayout sheet = tiles::LayoutOf(file);
     CountingSink sink;
-    Require(tiles::SheetWriter(*art).Write(file, sink));
+    tiles::ArtWriter writer(*art);
+    Require(writer.Write(tiles::SheetPicture(writer.tiles(), file), sink).ok());
     Require(sink.written == 54 + static_cast<std::size_t>(sheet.width) * sheet.height * 3);
 
     const tiles::Compositor compositor(*art);

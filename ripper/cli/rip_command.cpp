@@ -137,10 +137,12 @@ int RunRipCommand(const std::vector<std::string>& args, std::FILE* out, std::FIL
         {big ? tiles::SheetFile::Tiles256x256Second : tiles::SheetFile::Tiles128x128Second,
          big ? "tiles256x256_2.bmp" : "tiles128x128_2.bmp"},
     };
-    tiles::SheetWriter writer(*art);
+    tiles::ArtWriter writer(*art);
     for (const auto& [file, name] : files) {
         const std::string path = folder + name;
-        if (const Result<void> written = writer.Write(file, path); !written)
+        if (const Result<void> written =
+                writer.Save(tiles::SheetPicture(writer.tiles(), file), path);
+            !written)
             return Finish(out, err, Failure(err, written.error()));
         std::fprintf(out, "%s\n", Printable(path).c_str());
     }

@@ -5,19 +5,6 @@
 
 namespace ripper::tiles {
 
-namespace {
-
-class FileSink : public ByteSink {
-public:
-    explicit FileSink(platform::SafeFileWriter& writer) : writer_(writer) {}
-    bool Write(std::span<const std::uint8_t> bytes) override { return writer_.Write(bytes); }
-
-private:
-    platform::SafeFileWriter& writer_;
-};
-
-}  // namespace
-
 SheetLayout LayoutOf(SheetFile file) {
     switch (file) {
         case SheetFile::Tiles16x16:
@@ -34,14 +21,6 @@ SheetLayout LayoutOf(SheetFile file) {
     return {};
 }
 
-SheetPicture::SheetPicture(const levelart::LevelArt& art, SheetFile file)
-    : art_(art), sheet_(LayoutOf(file)) {}
-
-int SheetPicture::Columns() const { return sheet_.width / 16; }
-
-// Tiles drawn below the sheet's last row leave nothing: the rows are those the sheet holds.
-int SheetPicture::Rows() const { return sheet_.height / 16; }
-
 void SheetPicture::CellRow(int row, std::span<Cell> cells) const {
     const int cellsPerTile = sheet_.tileHeight / 16;
     const int tile = sheet_.first + row / cellsPerTile;
@@ -50,29 +29,19 @@ void SheetPicture::CellRow(int row, std::span<Cell> cells) const {
         cells[0] = {static_cast<std::int16_t>(tile), 0};
         return;
     }
+    const levelart::LevelArt& art = cache().art();
     for (int c = 0; c < cellsPerTile; ++c) {
         const levelart::ChunkEntry& e =
-            cellsPerTile == 8 ? art_.Tiles128x128[tile].at(c, r) : art_.Tiles256x256[tile].at(c, r);
+            cellsPerTile == 8 ? art.Tiles128x128[tile].at(c, r) : art.Tiles256x256[tile].at(c, r);
         cells[c] = {e.Tile, static_cast<std::uint8_t>(FlipBits(e.Direction))};
     }
-}
-
-bool SheetWriter::Write(SheetFile file, ByteSink& sink) {
-    return WriteBmp(SheetPicture(art_, file), cache_, sink);
-}
-
-Result<void> SheetWriter::Write(SheetFile file, const std::string& path) {
-    platform::SafeFileWriter writer(path);
-    FileSink sink(writer);
-    Write(file, sink);
-    return writer.Commit();
 }
 
 DumpResult SheetExport::Dump(const std::string& title, SheetFile file) {
     const std::string path = platform::CurrentDialogs().SaveFile(
         {platform::ProgramFolder(), title, {{"Windows Bitmap", "*.bmp"}}});
     if (path.empty()) return DumpResult::Cancelled;
-    const Result<void> written = writer_.Write(file, path);
+    const Result<void> written = writer_.Save(SheetPicture(writer_.tiles(), file), path);
     if (written) return DumpResult::Written;
     platform::ReportError(written.error(), " The sheet was not saved.");
     return DumpResult::Failed;

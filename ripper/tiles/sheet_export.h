@@ -9,8 +9,8 @@
 
 #include "core/result.h"
 #include "levelart/tables.h"
-#include "tiles/cell_picture.h"
-#include "tiles/tile_cache.h"
+#include "tiles/picture.h"
+#include "tiles/picture_files.h"
 
 namespace ripper::tiles {
 
@@ -33,34 +33,17 @@ struct SheetLayout {
 SheetLayout LayoutOf(SheetFile file);
 
 // A sheet file as a picture of 16x16 cells: one cell column for the 16x16 sheet, 8 or 16 for
-// the large tiles, whose cells carry their own flips.
+// the large tiles, whose cells carry their own flips. Tiles drawn below the sheet's last row
+// leave nothing: the rows are those the sheet holds.
 class SheetPicture : public CellPicture {
 public:
-    SheetPicture(const levelart::LevelArt& art, SheetFile file);
-    int Columns() const override;
-    int Rows() const override;
+    SheetPicture(TileCache& tiles, SheetFile file) : CellPicture(tiles), sheet_(LayoutOf(file)) {}
+    int Columns() const override { return sheet_.width / 16; }
+    int Rows() const override { return sheet_.height / 16; }
     void CellRow(int row, std::span<Cell> cells) const override;
 
 private:
-    const levelart::LevelArt& art_;
     SheetLayout sheet_;
-};
-
-// Writes sheet files as 24-bit BMP files, streamed band by band into a safe writer (an earlier
-// file is replaced only by a whole new one). The tiles it draws are kept from one file to the
-// next while the tables keep their version. Shows nothing.
-class SheetWriter {
-public:
-    explicit SheetWriter(const levelart::LevelArt& art)
-        : art_(art), cache_(art, PixelFormat::Bgr24) {}
-
-    Result<void> Write(SheetFile file, const std::string& path);
-    // The same bytes into any sink; false when it refused them.
-    bool Write(SheetFile file, ByteSink& sink);
-
-private:
-    const levelart::LevelArt& art_;
-    TileCache cache_;
 };
 
 // The window's three dump commands: each asks for its file names through the current dialogs
@@ -87,7 +70,7 @@ private:
     DumpResult Dump(const std::string& title, SheetFile file);
     DumpResult DumpSplit(SheetFile first, SheetFile second);
 
-    SheetWriter writer_;
+    ArtWriter writer_;
 };
 
 }  // namespace ripper::tiles

@@ -30,8 +30,8 @@ void Encode(const levelart::PalColor& c, int line, int index, PixelFormat format
 
 }  // namespace
 
-TileCache::TileCache(const levelart::LevelArt& art, PixelFormat format)
-    : art_(art), format_(format), bytes_(BytesPerPixel(format)) {}
+TileCache::TileCache(const levelart::LevelArt& art, PixelFormat format, PriorityFilter filter)
+    : art_(art), format_(format), filter_(filter), bytes_(BytesPerPixel(format)) {}
 
 TileCache& TileCache::Current() {
     if (version_ == art_.Version()) return *this;
@@ -70,14 +70,22 @@ void TileCache::Draw(const levelart::Tile16x16& tile, int flips, std::uint8_t* o
     std::memset(out, 0, static_cast<std::size_t>(16 * 16 * P));
     for (int q = 0; q < 4; ++q) {
         const levelart::TileMapping& m = tile.Mappings[q];
-        if (m.Tile < 0 || m.Tile >= levelart::kTiles8x8 || m.Pallete >= levelart::kPalleteLines) {
-            whole = false;
-            continue;
-        }
         // Quarter q of an unflipped tile lies at (8 x column, 8 x row); the tile's flips move
         // it to the other side and mirror its pattern once more.
         const int X = (q % 2 == 0) == (h == 0) ? 0 : 8;
         const int Y = (q / 2 == 0) == (v == 0) ? 0 : 8;
+        if (filter_ != PriorityFilter::All &&
+            (m.Priority != 0) != (filter_ == PriorityFilter::High)) {
+            for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < 8; ++i)
+                    std::memcpy(out + ((Y + j) * 16 + X + i) * P, colors_[0][0],
+                                static_cast<std::size_t>(P));
+            continue;
+        }
+        if (m.Tile < 0 || m.Tile >= levelart::kTiles8x8 || m.Pallete >= levelart::kPalleteLines) {
+            whole = false;
+            continue;
+        }
         const int patternFlips = FlipBits(m.Direction) ^ flips;
         const int hh = patternFlips & 1, vv = patternFlips >> 1;
         const auto& colors = colors_[m.Pallete];

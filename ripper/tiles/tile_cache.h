@@ -24,6 +24,10 @@ constexpr int BytesPerPixel(PixelFormat format) {
                                            : 4;
 }
 
+// Which patterns of a 16x16 tile are drawn, by the priority bit of their mapping: the game draws
+// the two kinds on separate planes. The quarters left out take colour 0 of palette line 0.
+enum class PriorityFilter : std::uint8_t { All, Low, High };
+
 // Flip bits of a cell: bit 0 mirrors left to right, bit 1 top to bottom.
 inline int FlipBits(std::uint8_t Direction) {
     return (Direction == 1 || Direction == 3 ? 1 : 0) | (Direction == 2 || Direction == 3 ? 2 : 0);
@@ -31,15 +35,19 @@ inline int FlipBits(std::uint8_t Direction) {
 
 class TileCache {
 public:
-    TileCache(const levelart::LevelArt& art, PixelFormat format);
+    TileCache(const levelart::LevelArt& art, PixelFormat format,
+              PriorityFilter filter = PriorityFilter::All);
 
     PixelFormat format() const { return format_; }
+    const levelart::LevelArt& art() const { return art_; }
+    PriorityFilter filter() const { return filter_; }
 
     struct Tile {
         // 16 rows of 16 pixels, top row first; nullptr for a tile outside the table.
         const std::uint8_t* pixels = nullptr;
         // False when a mapping refers outside the tables (a pattern or palette line that does not
         // exist, a colour index above 15): what it would cover is left as zero bytes.
+        // Quarters left out by the priority filter take colour 0 of line 0 and count as drawn.
         bool whole = false;
     };
 
@@ -58,6 +66,7 @@ private:
 
     const levelart::LevelArt& art_;
     PixelFormat format_;
+    PriorityFilter filter_;
     int bytes_;
     std::uint64_t version_ = 0;  // the tables' version the kept tiles were drawn from
     std::uint8_t colors_[levelart::kPalleteLines][levelart::kColorsPerLine][4] = {};

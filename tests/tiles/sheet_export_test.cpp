@@ -88,7 +88,7 @@ std::vector<std::uint8_t> ReferenceFile(const levelart::LevelArt& art, SheetFile
     return testing::ReadWholeFile(folder / "reference.bmp");
 }
 
-TEST(SheetWriter, EveryFileIsByteForByteTheLiteralDrawing) {
+TEST(SheetFiles, EveryFileIsByteForByteTheLiteralDrawing) {
     // The samples' art, and the same with references outside the tables, whose pixels stay black.
     auto odd = samples::MakeSampleArt();
     odd->Tiles16x16[3].Mappings[1].Tile = 1500;
@@ -101,13 +101,13 @@ TEST(SheetWriter, EveryFileIsByteForByteTheLiteralDrawing) {
     odd->Changed();
     const auto sample = samples::MakeSampleArt();
     for (const levelart::LevelArt* art : {sample.get(), odd.get()}) {
-        SheetWriter writer(*art);
+        ArtWriter writer(*art);
         for (SheetFile file :
              {SheetFile::Tiles16x16, SheetFile::Tiles128x128First, SheetFile::Tiles128x128Second,
               SheetFile::Tiles256x256First, SheetFile::Tiles256x256Second}) {
             SCOPED_TRACE(static_cast<int>(file));
             MemorySink sink;
-            ASSERT_TRUE(writer.Write(file, sink));
+            ASSERT_TRUE(writer.Write(SheetPicture(writer.tiles(), file), sink));
             EXPECT_TRUE(sink.bytes == ReferenceFile(*art, file));
         }
     }

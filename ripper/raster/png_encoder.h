@@ -1,0 +1,45 @@
+// Indexed PNG files (colour type 3, 8 bits per pixel) encoded a row at a time into a sink, on a
+// library made for it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "core/byte_sink.h"
+
+namespace ripper::raster {
+
+struct PngPalette {
+    std::array<std::array<std::uint8_t, 3>, 256> rgb{};  // red, green, blue
+    int count = 0;                                       // entries in use, 1 to 256
+    // Opacity of the first alphaCount entries (0 transparent, 255 opaque); none when 0.
+    std::array<std::uint8_t, 256> alpha{};
+    int alphaCount = 0;
+};
+
+class PngEncoder {
+public:
+    // Starts a file of width x height pixels; level is zlib's compression level, 0 to 9.
+    PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalette& palette, int level,
+               ByteSink& sink);
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+
+    // The next row, top row first: width colour indices. The file is complete after the last
+    // row. False once anything has failed (the sink refused bytes, or the encoder did); error()
+    // then says why.
+    bool Row(std::span<const std::uint8_t> indices);
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::string error_;
+};
+
+}  // namespace ripper::raster

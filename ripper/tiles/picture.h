@@ -1,0 +1,55 @@
+// Pictures made band by band: a few rows at a time, in one pixel format, for writers that stream
+// them into files. No picture is ever held whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tiles/tile_cache.h"
+
+namespace ripper::tiles {
+
+class Picture {
+public:
+    virtual ~Picture() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;  // a whole number of bands
+    virtual int BandHeight() const = 0;
+    virtual PixelFormat Format() const = 0;
+    // Writes band `band` (picture rows band x BandHeight() on, top row first) with its first
+    // row at `first` and each next row `stride` bytes on (negative for a file stored bottom-up).
+    virtual void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const = 0;
+};
+
+struct Cell {
+    std::int16_t tile = -1;  // index into Tiles16x16; outside the table: the cell stays black
+    std::uint8_t flips = 0;  // FlipBits of the cell's Direction
+    bool blank = false;      // a place with no tile: colour 0 of palette line 0
+};
+
+// A picture of 16x16 cells, each one 16x16 tile with its flips, drawn from a tile cache (which
+// sets the format). A pixel a tile draws nothing on stays zero bytes.
+class CellPicture : public Picture {
+public:
+    explicit CellPicture(TileCache& cache) : cache_(cache) {}
+    TileCache& cache() const { return cache_; }
+
+    virtual int Columns() const = 0;
+    virtual int Rows() const = 0;
+    // The cells of row `row`, Columns() of them, left to right.
+    virtual void CellRow(int row, std::span<Cell> cells) const = 0;
+
+    int Width() const override { return Columns() * 16; }
+    int Height() const override { return Rows() * 16; }
+    int BandHeight() const override { return 16; }
+    PixelFormat Format() const override { return cache_.format(); }
+    void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const override;
+
+private:
+    TileCache& cache_;
+    mutable std::vector<Cell> cells_;
+};
+
+}  // namespace ripper::tiles

@@ -1,0 +1,120 @@
+#include "tiles/picture_files.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/files.h"
+#include "raster/bmp_file.h"
+#include "raster/png_encoder.h"
+
+namespace ripper::tiles {
+
+namespace {
+
+// The bytes made before they are handed to the sink: enough that writing costs few calls, few
+// enough to stay in the processor's cache while they are filled.
+constexpr std::size_t kChunkBytes = 256 * 1024;
+
+// Chosen by measurement: level 1 makes the pictures of tiles nearly as small as level 6 does,
+// several times faster.
+constexpr int kPngCompressionLevel = 1;
+
+Error SinkRefused() { return {{}, "The file could not be written."}; }
+
+// Hands the bytes to a file being saved.
+class FileSink : public ByteSink {
+public:
+    explicit FileSink(platform::SafeFileWriter& writer) : writer_(writer) {}
+    bool Write(std::span<const std::uint8_t> bytes) override { return writer_.Write(bytes); }
+
+private:
+    platform::SafeFileWriter& writer_;
+};
+
+}  // namespace
+
+Result<void> WriteBmp(const Picture& picture, ByteSink& sink) {
+    const int width = picture.Width(), height = picture.Height(), bandHeight = picture.BandHeight();
+    const std::size_t stride = static_cast<std::size_t>(platform::DibStride(width, 24));
+    const std::size_t bandBytes = stride * static_cast<std::size_t>(bandHeight);
+    const int bands = height / bandHeight;
+
+    platform::BITMAPINFOHEADER info;
+    info.biSize = platform::kInfoHeaderSize;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = platform::BI_RGB;
+    info.biSizeImage = static_cast<std::uint32_t>(stride * static_cast<std::size_t>(height));
+    raster::BITMAPFILEHEADER file;
+    file.bfType = raster::kBmpType;
+    file.bfSize = raster::kHeadersSize + info.biSizeImage;
+    file.bfOffBits = raster::kHeadersSize;
+    if (!sink.Write(raster::EncodeFileHeader(file)) || !sink.Write(raster::EncodeInfoHeader(info)))
+        return SinkRefused();
+
+    // Zeroed once: the row padding is never written by a band.
+    std::vector<std::uint8_t> chunk(std::max<std::size_t>(1, kChunkBytes / bandBytes) * bandBytes);
+    std::size_t filled = 0;
+    // The file stores the bottom row first: bands from the bottom up, each laid out upside down.
+    for (int band = bands - 1; band >= 0; --band) {
+        std::uint8_t* bandStart = chunk.data() + filled;
+        picture.Band(band, bandStart + bandBytes - stride, -static_cast<std::ptrdiff_t>(stride));
+        filled += bandBytes;
+        if (filled == chunk.size() || band == 0) {
+            if (!sink.Write(std::span(chunk.data(), filled))) return SinkRefused();
+            filled = 0;
+        }
+    }
+    return {};
+}
+
+Result<void> WritePng(const Picture& picture, const levelart::PalleteTable& pallete,
+                      const PngOptions& options, ByteSink& sink) {
+    raster::PngPalette palette;
+    palette.count = levelart::kPalleteLines * levelart::kColorsPerLine;
+    for (int i = 0; i < palette.count; ++i) {
+        const levelart::PalColor& c = pallete[i / 16][i % 16];
+        palette.rgb[i] = {c.R, c.G, c.B};
+        palette.alpha[i] = i % 16 == 0 ? 0 : 255;
+    }
+    // Up to colour 0 of the last line; the entries after it are opaque without saying so.
+    if (options.transparent) palette.alphaCount = 3 * 16 + 1;
+
+    const int width = picture.Width(), bandHeight = picture.BandHeight();
+    raster::PngEncoder encoder(static_cast<std::uint32_t>(width),
+                               static_cast<std::uint32_t>(picture.Height()), palette,
+                               options.compressionLevel, sink);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * bandHeight);
+    for (int b = 0; b * bandHeight < picture.Height() && encoder.ok(); ++b) {
+        picture.Band(b, band.data(), width);
+        for (int y = 0; y < bandHeight; ++y)
+            if (!encoder.Row(std::span(band).subspan(static_cast<std::size_t>(y) * width, width)))
+                break;
+    }
+    if (!encoder.ok()) return Error{{}, encoder.error()};
+    return {};
+}
+
+ArtWriter::ArtWriter(const levelart::LevelArt& art, ImageOptions options)
+    : options_(options),
+      cache_(art, options.format == ImageFormat::Png ? PixelFormat::Index8 : PixelFormat::Bgr24,
+             options.priority) {}
+
+Result<void> ArtWriter::Write(const Picture& picture, ByteSink& sink) {
+    if (options_.format == ImageFormat::Bmp) return WriteBmp(picture, sink);
+    return WritePng(picture, cache_.art().Pallete, {options_.transparent, kPngCompressionLevel},
+                    sink);
+}
+
+Result<void> ArtWriter::Save(const Picture& picture, const std::string& path) {
+    platform::SafeFileWriter writer(path);
+    FileSink sink(writer);
+    const Result<void> written = Write(picture, sink);
+    // The writer's own error says best what went wrong with the file.
+    if (!written && writer.ok()) return Error{path, written.error().what};
+    return writer.Commit();
+}
+
+}  // namespace ripper::tiles
