@@ -1,17 +1,26 @@
-// The "map" command of ripper-cli: makes a new map file, or prints what a map file holds.
+// ripper-cli's map commands: make a map document and describe one.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace ripper::cli {
 
-// The command's usage lines, for the program's help.
-extern const char* const kMapUsage;
+struct NewMapOptions {
+    std::string file;
+    int width = 0;   // largest column index, 0 to 255
+    int height = 0;  // largest row index, 0 to 255
+    int lines = 0;   // largest line index, 0 to 32767
+    int music = 0;
+    int bossMusic = 0;
+};
 
-// args: what follows "map" on the command line. Prints its findings to out; errors, and the
-// map document's reports, go to err as "ripper-cli: ..." lines. Returns the exit status.
-int RunMapCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+// Creates the map as the document's Create does and saves it. Returns the exit status.
+int NewMap(const NewMapOptions& options, std::FILE* err);
+
+// Prints the identifier, sizes and music numbers of the map in file, one "name: value" line
+// each. Returns the exit status.
+int MapInfo(const std::string& file, std::FILE* out, std::FILE* err);
 
 }  // namespace ripper::cli

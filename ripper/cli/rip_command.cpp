@@ -1,105 +1,23 @@
 #include "cli/rip_command.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "cli/usage.h"
 #include "levelart/bit_routines.h"
+#include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
+#include "tiles/art_pictures.h"
 #include "tiles/sheet_export.h"
 
 namespace ripper::cli {
 
-const char* const kRipUsage =
-    "ripper-cli [--kind KIND] [--mmd FILE] [--out FOLDER] STATE\n"
-    "    Rips the save state STATE and writes its tile sheets into FOLDER (default: the\n"
-    "    current folder): tiles16x16.bmp, and tiles128x128_1.bmp and tiles128x128_2.bmp or\n"
-    "    tiles256x256_1.bmp and tiles256x256_2.bmp, as the kind fills. KIND is one of\n"
-    "    \"Sonic 1 Save State\" (the default), \"Sonic 2 Save State\", \"Sonic 3 Save State\",\n"
-    "    \"Sonic Crackers Save State\", \"Sonic CD Save State\", or sonic1, sonic2, sonic3,\n"
-    "    crackers, cd, in any case. The CD kind takes its 256x256 tiles from the MMD file\n"
-    "    given with --mmd.\n";
-
 namespace {
 
 using levelart::LoadAs;
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::optional<LoadAs> KindNamed(const std::string& name) {
-    static const char* const kShortNames[] = {"sonic1", "sonic2", "sonic3", "crackers", "cd"};
-    const std::string wanted = Lower(name);
-    for (LoadAs kind : levelart::kAllKinds) {
-        if (wanted == Lower(levelart::ItemText(kind)) ||
-            wanted == kShortNames[static_cast<int>(kind)])
-            return kind;
-    }
-    return std::nullopt;
-}
-
-struct Options {
-    LoadAs kind = LoadAs::Sonic1;
-    std::string mmd;
-    std::string out = ".";
-    std::string state;
-};
-
-// Fills options from args; the reason in words when the command line is not understood.
-std::optional<std::string> Parse(const std::vector<std::string>& args, Options& options) {
-    bool sawState = false, optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            std::string name = arg, value;
-            bool hasValue = false;
-            if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
-                name = arg.substr(0, eq);
-                value = arg.substr(eq + 1);
-                hasValue = true;
-            }
-            if (name != "--kind" && name != "--mmd" && name != "--out")
-                return "unknown option '" + name + "' (see ripper-cli --help)";
-            if (!hasValue) {
-                if (i + 1 == args.size()) return "option " + name + " needs a value";
-                value = args[++i];
-            }
-            if (value.empty()) return "option " + name + " needs a value";
-            if (name == "--kind") {
-                const std::optional<LoadAs> kind = KindNamed(value);
-                if (!kind)
-                    return "unknown kind '" + value +
-                           "'; use sonic1, sonic2, sonic3, crackers or cd";
-                options.kind = *kind;
-            } else if (name == "--mmd") {
-                options.mmd = value;
-            } else {
-                options.out = value;
-            }
-            continue;
-        }
-        if (sawState) return "more than one save state was given: '" + arg + "'";
-        options.state = arg;
-        sawState = true;
-    }
-    if (!sawState) return "no save state was given (see ripper-cli --help)";
-    if (options.kind == LoadAs::SonicCD && options.mmd.empty())
-        return "a Sonic CD save state needs its MMD file: give it with --mmd FILE";
-    if (options.kind != LoadAs::SonicCD && !options.mmd.empty())
-        return "--mmd is only for a Sonic CD save state (--kind cd)";
-    return std::nullopt;
-}
 
 // Makes the output folder when it is missing.
 Result<void> MakeFolder(const std::string& folder) {
@@ -111,38 +29,87 @@ Result<void> MakeFolder(const std::string& folder) {
     return {};
 }
 
+// One file to write: its name in the output folder and how it is made.
+struct Output {
+    std::string name;
+    std::function<Result<void>(const std::string& path)> write;
+};
+
 }  // namespace
 
-int RunRipCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    Options options;
-    if (const std::optional<std::string> problem = Parse(args, options))
-        return BadUsage(err, *problem);
-
+int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
     auto art = std::make_unique<levelart::LevelArt>();
-    const Result<void> loaded =
+    const Result<std::vector<std::uint8_t>> state =
         levelart::RipSaveState(*art, options.state, options.kind, options.mmd);
-    if (!loaded) return Failure(err, loaded.error(), " Nothing was loaded.");
+    if (!state) return Failure(err, state.error(), " Nothing was loaded.");
     if (const char* notice = levelart::NoticeOf(options.kind)) Notice(err, notice);
     if (auto notice = levelart::RunShiftRoutines().TakeFallbackNotice()) Notice(err, *notice);
+
+    tiles::ArtWriter writer(*art, options.image);
+    const std::string ext = options.image.format == tiles::ImageFormat::Png ? ".png" : ".bmp";
+    const bool big = levelart::Fills256x256(options.kind);
+    const std::string large = big ? "tiles256x256" : "tiles128x128";
+    const auto picture = [&writer](auto make) {
+        return [&writer, make](const std::string& path) { return writer.Save(make(), path); };
+    };
+    std::vector<Output> outputs;
+    if (options.complete) {
+        const tiles::TileSize size =
+            big ? tiles::TileSize::Tiles256x256 : tiles::TileSize::Tiles128x128;
+        const std::pair<std::string, tiles::TileSize> sheets[] = {
+            {"tiles16x16", tiles::TileSize::Tiles16x16}, {large, size}};
+        for (const auto& sheet : sheets) {
+            const tiles::TileSize tileSize = sheet.second;
+            const int columns = options.columns;
+            outputs.push_back({sheet.first + ext, picture([&writer, tileSize, columns] {
+                                   return tiles::CompleteSheetPicture(writer.tiles(), tileSize,
+                                                                      columns);
+                               })});
+        }
+    } else {
+        using tiles::SheetFile;
+        const std::pair<std::string, SheetFile> sheets[] = {
+            {"tiles16x16", SheetFile::Tiles16x16},
+            {large + "_1", big ? SheetFile::Tiles256x256First : SheetFile::Tiles128x128First},
+            {large + "_2", big ? SheetFile::Tiles256x256Second : SheetFile::Tiles128x128Second},
+        };
+        for (const auto& sheet : sheets) {
+            const SheetFile file = sheet.second;
+            outputs.push_back({sheet.first + ext, picture([&writer, file] {
+                                   return tiles::SheetPicture(writer.tiles(), file);
+                               })});
+        }
+    }
+    if (options.patterns)
+        outputs.push_back({"tiles8x8" + ext,
+                           picture([&writer] { return tiles::PatternPicture(writer.tiles()); })});
+    if (options.palette) {
+        // The palette pictures are PNG files whatever the sheets are.
+        outputs.push_back({"palette.png", [&art](const std::string& path) {
+                               tiles::ArtWriter png(*art, {tiles::ImageFormat::Png});
+                               return png.Save(tiles::PalettePicture(png.tiles()), path);
+                           }});
+        outputs.push_back(
+            {"palette.gpl", [&art, &options](const std::string& path) {
+                 const std::string text = tiles::GimpPalette(
+                     art->Pallete, std::filesystem::path(options.state).filename().string());
+                 return platform::WriteFileSafely(
+                     path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+             }});
+        // The words exactly as the save state holds them.
+        const levelart::Block words = levelart::LayoutOf(options.kind).pallete;
+        outputs.push_back({"palette.bin", [&state, words](const std::string& path) {
+                               return platform::WriteFileSafely(
+                                   path, std::span(*state).subspan(words.offset, words.length));
+                           }});
+    }
 
     // The folder is made only now that there is something to put in it.
     if (const Result<void> folder = MakeFolder(options.out); !folder)
         return Failure(err, folder.error());
-    const std::string folder = options.out + "/";
-    const bool big = levelart::Fills256x256(options.kind);
-    const std::pair<tiles::SheetFile, std::string> files[] = {
-        {tiles::SheetFile::Tiles16x16, "tiles16x16.bmp"},
-        {big ? tiles::SheetFile::Tiles256x256First : tiles::SheetFile::Tiles128x128First,
-         big ? "tiles256x256_1.bmp" : "tiles128x128_1.bmp"},
-        {big ? tiles::SheetFile::Tiles256x256Second : tiles::SheetFile::Tiles128x128Second,
-         big ? "tiles256x256_2.bmp" : "tiles128x128_2.bmp"},
-    };
-    tiles::ArtWriter writer(*art);
-    for (const auto& [file, name] : files) {
-        const std::string path = folder + name;
-        if (const Result<void> written =
-                writer.Save(tiles::SheetPicture(writer.tiles(), file), path);
-            !written)
+    for (const Output& output : outputs) {
+        const std::string path = options.out + "/" + output.name;
+        if (const Result<void> written = output.write(path); !written)
             return Finish(out, err, Failure(err, written.error()));
         std::fprintf(out, "%s\n", Printable(path).c_str());
     }

@@ -1,19 +1,30 @@
-// The main command of ripper-cli: rips a save state and writes the tile sheets its kind fills,
-// as the window's dump commands write them.
+// ripper-cli's main command: rips a save state and writes the tile sheets its kind fills, as the
+// window's dump commands write them, and on request the complete sheets, the patterns and the
+// palette, as BMP or indexed PNG files.
 #pragma once
 
 #include <cstdio>
 #include <string>
-#include <vector>
+
+#include "levelart/tables.h"
+#include "tiles/picture_files.h"
 
 namespace ripper::cli {
 
-// The command's usage lines, for the program's help.
-extern const char* const kRipUsage;
+struct RipOptions {
+    levelart::LoadAs kind = levelart::LoadAs::Sonic1;
+    std::string mmd;
+    std::string out = ".";
+    std::string state;
+    tiles::ImageOptions image;
+    bool complete = false;  // one file per sheet holding every tile, instead of the split sheets
+    int columns = 1;        // tiles to a row of a complete sheet
+    bool patterns = false;
+    bool palette = false;
+};
 
-// args: the options and the save state. Prints the path of every file written to out; the
-// kind's notice, errors and the core's reports go to err as "ripper-cli: ..." lines. Returns
-// the exit status: 0 only when every file was written.
-int RunRipCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+// Prints the path of every file written to out; the kind's notice and errors go to err as
+// "ripper-cli: ..." lines. Returns the exit status: 0 only when every file was written.
+int Rip(const RipOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace ripper::cli

@@ -72,16 +72,16 @@ void ReportShiftFallback() {
                                               Buttons::Ok);
 }
 
-Result<void> RipSaveState(LevelArt& art, const std::string& statePath, LoadAs kind,
-                          const std::string& mmdPath) {
-    const std::vector<std::uint8_t> state = RIPPER_TRY(ReadSaveState(statePath, kind));
+Result<std::vector<std::uint8_t>> RipSaveState(LevelArt& art, const std::string& statePath,
+                                               LoadAs kind, const std::string& mmdPath) {
+    std::vector<std::uint8_t> state = RIPPER_TRY(ReadSaveState(statePath, kind));
     std::vector<std::uint8_t> mmd;
     if (LayoutOf(kind).largeTilesInMmd) mmd = RIPPER_TRY(ReadMmd(mmdPath));
     auto staged = std::make_unique<LevelArt>(art);
     RIPPER_TRY(DecodeSaveState(state, kind, *staged, statePath));
     if (LayoutOf(kind).largeTilesInMmd) RIPPER_TRY(DecodeMmd(mmd, *staged, mmdPath));
     art = *staged;
-    return {};
+    return state;
 }
 
 bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string& KindText) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "levelart/tables.h"
@@ -20,9 +21,10 @@ const char* NoticeOf(LoadAs kind);
 
 // Reads the save state (and, for SonicCD, the MMD file) once each, decodes them into a copy of
 // the tables and puts that in place only when everything was read: a failure changes nothing.
-// A table the kind does not fill keeps what it held. Shows nothing and raises nothing.
-Result<void> RipSaveState(LevelArt& art, const std::string& statePath, LoadAs kind,
-                          const std::string& mmdPath = {});
+// A table the kind does not fill keeps what it held. Shows nothing and raises nothing. Gives the
+// bytes read from the save state.
+Result<std::vector<std::uint8_t>> RipSaveState(LevelArt& art, const std::string& statePath,
+                                               LoadAs kind, const std::string& mmdPath = {});
 
 // The window's load, talking to the user through the current dialogs backend. Returns false
 // when nothing was loaded and the dialog should stay open: an empty path, or a save state that

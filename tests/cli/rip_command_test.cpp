@@ -1,11 +1,10 @@
-#include "cli/rip_command.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
 #include "platform/scripted_dialogs.h"
@@ -24,7 +23,7 @@ using testing::Outcome;
 using testing::ReadWholeFile;
 using testing::TempFolder;
 
-Outcome Rip(const std::vector<std::string>& args) { return testing::Run(RunRipCommand, args); }
+Outcome Rip(const std::vector<std::string>& args) { return testing::Run(RunCommandLine, args); }
 
 class RipCommand : public ::testing::Test {
 protected:
@@ -125,10 +124,18 @@ TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
          1,
          aFile + "/sub: The folder cannot be made (Not a directory)."},
         {{"--kind", "cd", "--mmd", shortMmd, Sample(LoadAs::SonicCD)}, 1, ""},
-        {{}, 2, "no save state was given (see ripper-cli --help)"},
-        {{"a.gs0", "b.gs0"}, 2, "more than one save state was given: 'b.gs0'"},
-        {{"--kind"}, 2, "option --kind needs a value"},
-        {{"-x", "a.gs0"}, 2, "unknown option '-x' (see ripper-cli --help)"},
+        {{}, 2, "no save state or command was given"},
+        {{"a.gs0", "b.gs0"}, 2, "The following argument was not expected: b.gs0"},
+        {{"--kind"}, 2, "--kind: 1 required TEXT missing"},
+        {{"-x", "a.gs0"}, 2, "The following argument was not expected: -x"},
+        {{"--mmd", "a.mmd", "a.gs0"}, 2, "--mmd is only for a Sonic CD save state (--kind cd)"},
+        {{"--transparent", "a.gs0"}, 2, "--transparent is only for PNG files (--format png)"},
+        {{"--columns", "4", "a.gs0"}, 2, "--columns is only for complete sheets (--complete)"},
+        {{"--complete", "--columns", "0", "a.gs0"},
+         2,
+         "--columns: '0' is not a whole number from 1 to 1024"},
+        {{"--format", "gif", "a.gs0"}, 2, "--format: gif not in {bmp,png}"},
+        {{"--priority", "mid", "a.gs0"}, 2, "--priority: mid not in {low,high}"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--out", out / "sheets"};
@@ -138,7 +145,9 @@ TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
         SCOPED_TRACE(run.err);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, "");
-        if (!c.line.empty()) {
+        if (c.status == 2) {
+            EXPECT_EQ(run.err, "ripper-cli: " + c.line + " (see ripper-cli --help)\n");
+        } else if (!c.line.empty()) {
             EXPECT_EQ(run.err, "ripper-cli: " + c.line + "\n");
         } else {
             EXPECT_NE(run.err.find("ripper-cli: " + shortMmd + ": This file is 5 bytes long"),
@@ -165,8 +174,9 @@ TEST_F(RipCommand, TheProgramRipsAndReportsItsStatus) {
                            ": This file does not exist. Nothing was loaded.\n");
     run = testing::RunProgram(out, "--help");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("ripper-cli [--kind KIND] [--mmd FILE] [--out FOLDER] STATE"),
-              std::string::npos);
+    for (const char* option : {"--kind", "--mmd", "--out", "--format", "--transparent",
+                               "--complete", "--columns", "--patterns", "--palette", "--priority"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
 }  // namespace

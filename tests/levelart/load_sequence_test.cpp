@@ -247,7 +247,7 @@ TEST(RipSaveState, FillsTheKindsTablesOrChangesNothing) {
     };
     for (const auto& c : cases) {
         auto untouched = std::make_unique<LevelArt>();
-        const Result<void> ripped = RipSaveState(*untouched, c.state, c.kind, c.mmd);
+        const auto ripped = RipSaveState(*untouched, c.state, c.kind, c.mmd);
         ASSERT_FALSE(ripped) << c.mmd;
         EXPECT_EQ(ripped.error(), c.error);
         EXPECT_TRUE(*untouched == *empty);

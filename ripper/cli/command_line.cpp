@@ -1,0 +1,167 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <sstream>
+
+#include "cli/map_command.h"
+#include "cli/rip_command.h"
+#include "cli/usage.h"
+
+namespace ripper::cli {
+
+namespace {
+
+using levelart::LoadAs;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::optional<LoadAs> KindNamed(const std::string& name) {
+    static const char* const kShortNames[] = {"sonic1", "sonic2", "sonic3", "crackers", "cd"};
+    const std::string wanted = Lower(name);
+    for (LoadAs kind : levelart::kAllKinds)
+        if (wanted == Lower(levelart::ItemText(kind)) ||
+            wanted == kShortNames[static_cast<int>(kind)])
+            return kind;
+    return std::nullopt;
+}
+
+// Digits alone, from 0 to max: no sign, no spaces, no other base.
+CLI::Validator WholeNumber(long min, long max) {
+    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+    return CLI::Validator(
+        [min, max, range](std::string& text) -> std::string {
+            long value = 0;
+            bool digits = !text.empty();
+            for (char c : text) {
+                if (c < '0' || c > '9' || value > max) {
+                    digits = false;
+                    break;
+                }
+                value = value * 10 + (c - '0');
+            }
+            if (digits && value >= min && value <= max) return {};
+            return "'" + text + "' is not a whole number from " + range;
+        },
+        "NUMBER " + range);
+}
+
+constexpr const char* kFooter =
+    "Kinds: \"Sonic 1 Save State\" (the default), \"Sonic 2 Save State\", \"Sonic 3 Save State\",\n"
+    "\"Sonic Crackers Save State\", \"Sonic CD Save State\", or sonic1, sonic2, sonic3, crackers,\n"
+    "cd, in any case. The CD kind takes its 256x256 tiles from the MMD file given with --mmd.\n"
+    "\n"
+    "Files written into FOLDER: tiles16x16, and tiles128x128_1 and tiles128x128_2 or\n"
+    "tiles256x256_1 and tiles256x256_2, as the kind fills (with --complete: tiles16x16 and\n"
+    "tiles128x128 or tiles256x256, every tile); tiles8x8 with --patterns; palette.png,\n"
+    "palette.gpl and palette.bin with --palette. Each path written is printed.\n"
+    "\n"
+    "Exit status: 0 when done, 1 when a file could not be read or written, 2 when the\n"
+    "command line was not understood.";
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    CLI::App app(
+        "Rips the level art of an emulator save state (palette, 8x8 patterns, 16x16\n"
+        "tiles, 128x128 or 256x256 tiles) and writes it as pictures.",
+        kProgramName);
+    app.set_version_flag("--version", std::string(kProgramName) + " " + RIPPER_VERSION);
+    app.footer(kFooter);
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string(e.what()) + " (see ripper-cli --help)";
+    });
+
+    RipOptions rip;
+    std::string kindText, format = "bmp", priority;
+    app.add_option("STATE", rip.state, "The save state to rip.");
+    app.add_option("--kind", kindText, "What the save state is (see Kinds below).");
+    app.add_option("--mmd", rip.mmd, "The MMD file of a Sonic CD save state.");
+    app.add_option("--out", rip.out, "The folder the files go to (default: the current one).");
+    app.add_option("--format", format, "bmp (24-bit BMP, the default) or png (indexed PNG).")
+        ->check(CLI::IsMember({"bmp", "png"}));
+    app.add_flag("--transparent", rip.image.transparent,
+                 "PNG only: colour 0 of every palette line transparent.");
+    app.add_flag("--complete", rip.complete,
+                 "One file per sheet holding every tile, instead of the split sheets.");
+    app.add_option("--columns", rip.columns, "Tiles to a row of a complete sheet (default 1).")
+        ->check(WholeNumber(1, 1024));
+    app.add_flag("--patterns", rip.patterns, "Also the 1024 8x8 patterns in each palette line.");
+    app.add_flag("--palette", rip.palette,
+                 "Also the palette: palette.png, palette.gpl and palette.bin.");
+    app.add_option("--priority", priority,
+                   "low or high: draw only the patterns of that priority; the others are "
+                   "colour 0.")
+        ->check(CLI::IsMember({"low", "high"}));
+
+    CLI::App* map = app.add_subcommand("map", "Makes and describes map documents.");
+    map->require_subcommand(1);
+    NewMapOptions newMap;
+    CLI::App* mapNew = map->add_subcommand(
+        "new",
+        "Creates a map whose layers have W + 1 columns and H + 1 rows and whose line table has "
+        "S + 1 entries, sets its music numbers and saves it as FILE. As with the map "
+        "document's Create, the header's ScrLines field stays 0.");
+    mapNew->add_option("FILE", newMap.file, "The map file to write.")->required();
+    mapNew->add_option("--width", newMap.width, "W, 0 to 255.")
+        ->required()
+        ->check(WholeNumber(0, 255));
+    mapNew->add_option("--height", newMap.height, "H, 0 to 255.")
+        ->required()
+        ->check(WholeNumber(0, 255));
+    mapNew->add_option("--lines", newMap.lines, "S, 0 to 32767 (default 0).")
+        ->check(WholeNumber(0, 32767));
+    mapNew->add_option("--music", newMap.music, "The music number, 0 to 255 (default 0).")
+        ->check(WholeNumber(0, 255));
+    mapNew
+        ->add_option("--boss-music", newMap.bossMusic,
+                     "The boss music number, 0 to 255 (default 0).")
+        ->check(WholeNumber(0, 255));
+    std::string infoFile;
+    CLI::App* mapInfo = map->add_subcommand(
+        "info", "Prints the identifier, sizes and music numbers of the map in FILE.");
+    mapInfo->add_option("FILE", infoFile, "The map file to read.")->required();
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+        if (map->parsed()) {
+            if (mapNew->parsed()) return NewMap(newMap, err);
+            return MapInfo(infoFile, out, err);
+        }
+        if (rip.state.empty()) throw CLI::ValidationError("no save state or command was given");
+        const std::optional<LoadAs> kind = kindText.empty() ? LoadAs::Sonic1 : KindNamed(kindText);
+        if (!kind)
+            throw CLI::ValidationError("unknown kind '" + kindText +
+                                       "'; use sonic1, sonic2, sonic3, crackers or cd");
+        rip.kind = *kind;
+        if (rip.kind == LoadAs::SonicCD && rip.mmd.empty())
+            throw CLI::ValidationError(
+                "a Sonic CD save state needs its MMD file: give it with --mmd FILE");
+        if (rip.kind != LoadAs::SonicCD && !rip.mmd.empty())
+            throw CLI::ValidationError("--mmd is only for a Sonic CD save state (--kind cd)");
+        if (format == "png") rip.image.format = tiles::ImageFormat::Png;
+        if (rip.image.transparent && rip.image.format != tiles::ImageFormat::Png)
+            throw CLI::ValidationError("--transparent is only for PNG files (--format png)");
+        if (app.count("--columns") > 0 && !rip.complete)
+            throw CLI::ValidationError("--columns is only for complete sheets (--complete)");
+        if (!priority.empty())
+            rip.image.priority =
+                priority == "low" ? tiles::PriorityFilter::Low : tiles::PriorityFilter::High;
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream help, error;
+        const int status = app.exit(e, help, error);
+        std::fputs(help.str().c_str(), out);
+        if (status == 0) return Finish(out, err, kExitSuccess);
+        return BadUsage(err, e.what() + std::string(" (see ripper-cli --help)"));
+    }
+    return Rip(rip, out, err);
+}
+
+}  // namespace ripper::cli

@@ -1,0 +1,90 @@
+#include "tiles/art_pictures.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace ripper::tiles {
+
+namespace {
+
+void Fill(std::uint8_t* target, const std::uint8_t* colour, int count, int bytes) {
+    for (int i = 0; i < count; ++i) std::memcpy(target + i * bytes, colour, bytes);
+}
+
+}  // namespace
+
+CompleteSheetPicture::CompleteSheetPicture(TileCache& tiles, TileSize size, int columns)
+    : CellPicture(tiles),
+      size_(size),
+      columns_(columns < 1 ? 1 : columns),
+      cellsPerTile_(size == TileSize::Tiles16x16     ? 1
+                    : size == TileSize::Tiles128x128 ? 8
+                                                     : 16),
+      count_(size == TileSize::Tiles16x16 ? levelart::kTiles16x16 : levelart::kLargeTiles) {}
+
+void CompleteSheetPicture::CellRow(int row, std::span<Cell> cells) const {
+    const levelart::LevelArt& art = cache().art();
+    const int r = row % cellsPerTile_;
+    for (int column = 0; column < Columns(); ++column) {
+        const int tile = row / cellsPerTile_ * columns_ + column / cellsPerTile_;
+        const int c = column % cellsPerTile_;
+        Cell& cell = cells[column];
+        if (tile >= count_) {
+            cell = {-1, 0, true};
+        } else if (size_ == TileSize::Tiles16x16) {
+            cell = {static_cast<std::int16_t>(tile), 0, false};
+        } else {
+            const levelart::ChunkEntry& e = size_ == TileSize::Tiles128x128
+                                                ? art.Tiles128x128[tile].at(c, r)
+                                                : art.Tiles256x256[tile].at(c, r);
+            cell = {e.Tile, static_cast<std::uint8_t>(FlipBits(e.Direction)), false};
+        }
+    }
+}
+
+void PatternPicture::Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const {
+    const levelart::LevelArt& art = tiles_.art();
+    const int line = band / 32, P = BytesPerPixel(tiles_.format());
+    const std::uint8_t zero[4] = {};
+    for (int y = 0; y < 8; ++y, first += stride)
+        for (int n = 0; n < 32; ++n) {
+            const levelart::Tile8x8& pattern = art.Tiles8x8[band % 32 * 32 + n];
+            for (int x = 0; x < 8; ++x) {
+                const std::uint8_t k = pattern.at(x, y);
+                std::memcpy(first + (n * 8 + x) * P,
+                            k < levelart::kColorsPerLine ? tiles_.Color(line, k) : zero, P);
+            }
+        }
+}
+
+void PalettePicture::Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const {
+    const int P = BytesPerPixel(tiles_.format());
+    for (int y = 0; y < 16; ++y, first += stride)
+        for (int k = 0; k < 16; ++k) Fill(first + k * 16 * P, tiles_.Color(band, k), 16, P);
+}
+
+std::string GimpPalette(const levelart::PalleteTable& pallete, const std::string& name) {
+    std::string text = "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n";
+    char entry[64];
+    for (int line = 0; line < levelart::kPalleteLines; ++line)
+        for (int k = 0; k < levelart::kColorsPerLine; ++k) {
+            const levelart::PalColor& c = pallete[line][k];
+            std::snprintf(entry, sizeof entry, "%3d %3d %3d\tLine %d colour %d\n", c.R, c.G, c.B,
+                          line, k);
+            text += entry;
+        }
+    return text;
+}
+
+std::vector<std::uint8_t> PaletteWords(const levelart::PalleteTable& pallete) {
+    std::vector<std::uint8_t> words;
+    const auto step = [](std::uint8_t v) { return static_cast<unsigned>((v + 8) / 17); };
+    for (const auto& line : pallete)
+        for (const levelart::PalColor& c : line) {
+            words.push_back(static_cast<std::uint8_t>(step(c.B)));
+            words.push_back(static_cast<std::uint8_t>(step(c.G) << 4 | step(c.R)));
+        }
+    return words;
+}
+
+}  // namespace ripper::tiles
