@@ -62,8 +62,8 @@ std::string ProgramFolder();
 enum class Durability {
     // No sync at all: the file and its new name are handed to the system, which writes them out
     // in its own time. Right for files that can be made again (tile sheets), and as fast as a
-    // copy. A crash of the system soon after may lose the new file, though never to a mix of
-    // old and new bytes under the target's name where the save went through a temporary file.
+    // copy (cp does not sync either). A crash of the whole system soon after the save may leave
+    // the old file, the new one, or on some file systems an empty one.
     Cached,
     // The file is synced, and then its folder (so that the new name is on the disk too), before
     // Commit reports success: for documents that exist nowhere else (map files). Devices and
@@ -97,6 +97,7 @@ enum class Durability {
 // name is left as it was." only when such a file existed before the save and was not touched.
 // Handlers for the three signals are installed once, by the first writer, and only where the
 // signal still has its default action; each ends the program as that default action would.
+// SIGXFSZ is looked at on every save and ignored when it has its default action.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(std::string target, Durability durability = Durability::Cached);
@@ -119,10 +120,10 @@ private:
     struct State;
     // What has become of an earlier file of the target's name, for the error texts.
     enum class Earlier {
-        None,         // there was none (or it is no file: a folder, a failed look)
+        None,         // there was none, or it is no regular file (a folder, a device, a pipe)
         Kept,         // there is one and it has not been touched
         PartWritten,  // it is being written in place; a failure leaves it partial
-        Gone,         // it has been replaced, or it is a device or pipe that was written to
+        Gone,         // the new file has replaced it
     };
 
     void Fail(const std::string& what);

@@ -74,6 +74,9 @@ void Send(int out, const std::string& line) {
 // "saved" or the error's text: what a child reports of one save.
 std::string Outcome(const Result<void>& saved) { return saved ? "saved" : saved.error().what; }
 
+// The file an error names; empty for a save that went through.
+std::string ErrorFile(const Result<void>& saved) { return saved ? "" : saved.error().file; }
+
 bool Exited(const ChildRun& run) { return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0; }
 
 // The superuser passes every permission test; the child then works as nobody, for whom a
@@ -165,11 +168,9 @@ TEST(SafeFileWriter, RefusesAFileWithNoWriteBitForEveryUserTheSuperuserToo) {
         const std::string path = folder.Write("sheet.bmp", Bytes("old"));
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         const Result<void> written = WriteFileSafely(path, Bytes("new"));
-        ASSERT_FALSE(written);
-        EXPECT_EQ(written.error(),
-                  (Error{path,
-                         "This file is read-only. An earlier file of this name is left as it "
-                         "was."}));
+        EXPECT_EQ(Outcome(written),
+                  "This file is read-only. An earlier file of this name is left as it was.");
+        EXPECT_EQ(ErrorFile(written), path);
         ::chmod(path.c_str(), 0600);
         EXPECT_EQ(ReadWholeFile(path), Bytes("old"));
         EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"sheet.bmp"});
@@ -265,10 +266,8 @@ TEST(SafeFileWriter, WritesDevicesAndPipesInPlace) {
         SCOPED_TRACE(c.path);
         const mode_t kind = KindOf(c.path);
         const Result<void> written = WriteFileSafely(c.path, Bytes("through the pipe"));
-        if (c.what.empty())
-            EXPECT_TRUE(written) << written.error().what;
-        else
-            EXPECT_EQ(written ? Error{} : written.error(), (Error{c.path, c.what}));
+        EXPECT_EQ(Outcome(written), c.what.empty() ? "saved" : c.what);
+        EXPECT_EQ(ErrorFile(written), c.what.empty() ? "" : c.path);
         EXPECT_EQ(KindOf(c.path), kind);
     }
     char got[64] = {};
@@ -307,10 +306,9 @@ TEST(SafeFileWriter, WritesTheFileADanglingLinkNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const Result<void> written = WriteFileSafely(c.path, Bytes("new"));
-        if (c.lands.empty()) {
-            EXPECT_EQ(written ? Error{} : written.error(), (Error{c.path, c.what}));
-        } else {
-            EXPECT_TRUE(written) << written.error().what;
+        EXPECT_EQ(Outcome(written), c.lands.empty() ? c.what : "saved");
+        EXPECT_EQ(ErrorFile(written), c.lands.empty() ? c.path : "");
+        if (!c.lands.empty()) {
             EXPECT_EQ(KindOf(c.lands), S_IFREG);
             EXPECT_EQ(ReadWholeFile(c.lands), Bytes("new"));
         }
@@ -335,10 +333,8 @@ TEST(SafeFileWriter, TemporaryNamesStartFromTheTargetAndCutOnlyItsName) {
         {std::string(255, 'n'), std::string(226, 'n') + mark},
         {accented, accented_cut + mark},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
         EXPECT_EQ(detail::TemporaryName(c.leaf, "Ab12Cd"), c.name) << c.leaf;
-        EXPECT_LE(c.name.size(), 255u);
-    }
 }
 
 TEST(SafeFileWriter, OwnerAndGroupAreKeptWherePermitted) {
@@ -471,6 +467,9 @@ TEST_P(SafeFileWriterTemporary, ASignalDuringASaveLeavesTheOldFileOrTheNewOneAnd
             ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
             const pid_t child = ::fork();
             if (child == 0) {
+                // Holding no write end of its own, the child sees the test end as end of file.
+                ::close(report[0]);
+                ::close(go[1]);
                 // As a program started from a shell would have it, whatever the test runner did.
                 struct sigaction now;
                 if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
