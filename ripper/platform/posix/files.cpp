@@ -342,50 +342,43 @@ struct SafeFileWriter::State {
     int slot = -1;          // its entry among the names that a signal removes
     std::uint64_t written = 0;
 
-    // Makes a named temporary file; 0 or the reason it cannot be made.
-    int CreateNamed(mode_t mode) {
+    // Puts a new temporary name in the folder with make(name), which returns 0 or errno, and
+    // tries another name while that one is taken; 0 or the reason it cannot be done. Each name
+    // is registered before it exists, so that no moment is left in which a signal would leave
+    // it behind.
+    template <typename Make>
+    int PutTemporaryName(Make make) {
         const long limit = ::fpathconf(folder, _PC_NAME_MAX);
         const std::size_t name_max =
             limit > 0 ? std::min<std::size_t>(static_cast<std::size_t>(limit), NAME_MAX) : NAME_MAX;
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = detail::TemporaryName(leaf, UniqueSuffix(), name_max);
-            // Registered before it exists, so that no moment is left in which a signal would
-            // leave it behind.
             const int entry = Arm(folder, name);
-            const int opened = ::openat(folder, name.c_str(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-            if (opened >= 0) {
-                fd = opened;
+            const int err = make(name.c_str());
+            if (err == 0) {
                 temporary = name;
                 slot = entry;
                 return 0;
             }
-            const int err = errno;
             Disarm(entry);
             if (err != EEXIST) return err;
         }
         return EEXIST;
     }
 
-    // Gives the nameless file a temporary name beside the target; 0 or the reason it cannot.
+    int CreateNamed(mode_t mode) {
+        return PutTemporaryName([&](const char* name) {
+            fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+            return fd >= 0 ? 0 : errno;
+        });
+    }
+
     int LinkNameless() {
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        const long limit = ::fpathconf(folder, _PC_NAME_MAX);
-        const std::size_t name_max =
-            limit > 0 ? std::min<std::size_t>(static_cast<std::size_t>(limit), NAME_MAX) : NAME_MAX;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = detail::TemporaryName(leaf, UniqueSuffix(), name_max);
-            const int entry = Arm(folder, name);
-            if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                temporary = name;
-                slot = entry;
-                return 0;
-            }
-            const int err = errno;
-            Disarm(entry);
-            if (err != EEXIST) return err;
-        }
-        return EEXIST;
+        return PutTemporaryName([&](const char* name) {
+            return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                          : errno;
+        });
     }
 
     // Opens the target itself for writing, without cutting it and without waiting on a pipe;
