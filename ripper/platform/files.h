@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,11 +60,14 @@ std::string ProgramFolder();
 
 // How hard a save waits for the disk.
 enum class Durability {
-    // The file and its new name are handed to the system, which writes them out in its own
-    // time: right for files that can be made again (tile sheets), as fast as a copy.
+    // No sync at all: the file and its new name are handed to the system, which writes them out
+    // in its own time. Right for files that can be made again (tile sheets), and as fast as a
+    // copy (cp does not sync either). A crash of the whole system soon after the save may leave
+    // the old file, the new one, or on some file systems an empty one.
     Cached,
-    // The file and its folder are synced before the save reports success: for documents that
-    // exist nowhere else (map files).
+    // The file is synced, and then its folder (so that the new name is on the disk too), before
+    // Commit reports success: for documents that exist nowhere else (map files). Devices and
+    // pipes are not synced, and a folder that cannot be opened for reading is not either.
     Synced,
 };
 
@@ -72,17 +76,28 @@ enum class Durability {
 // the file system offers it, so that not even SIGKILL leaves litter), which Commit renames over
 // the target; SIGINT, SIGTERM and SIGHUP during a save remove the temporary file before the
 // program ends, and SIGXFSZ is ignored so a file-size limit is an ordinary write error.
+// Temporary files are named after the target and say that this program is saving it
+// ("sheet.bmp.kestova-ripper-saving.Ab12Cd"); a long target name is cut in them, never the
+// mark, so that any name the file system takes can be saved.
 //
 // As an atomic-save class does, it:
-//  - refuses a read-only target ("This file is read-only.") and a folder;
-//  - writes through links, to the file the link names, also when that file does not exist yet;
-//  - writes devices and pipes in place (a rename would replace the device by a regular file);
+//  - refuses a read-only target ("This file is read-only.") and a folder. A file whose mode has
+//    no write bit at all counts as read-only for every user, the superuser included;
+//  - writes through links, to the file the link names, also when that file does not exist yet
+//    (the chain of links is followed, a relative one from the link's folder; the link stays);
+//  - writes devices and pipes in place (a rename would replace the device by a regular file),
+//    without waiting on a pipe that nothing reads ("Nothing is reading from this pipe.");
 //  - falls back to writing in place when the folder refuses a new file but the target itself
-//    can be written. That gives up the guarantee: a failure part way then leaves a partial file;
-//  - gives the new file the old one's mode and, where permitted, owner; a new file gets the
-//    usual mode (0666 less the umask).
+//    can be written. That gives up the guarantee: a failure or an interrupt part way then leaves
+//    a partial file (and an abandoned writer one with the new bytes over the old ones), and the
+//    error says so in place of the sentence about the earlier file;
+//  - gives the new file the old one's mode and, where permitted (the superuser, or the same
+//    owner), its owner and group; a new file gets the usual mode (0666 less the umask).
 // Errors name the target as the caller gave it; their text ends with "An earlier file of this
-// name is left as it was." only when such a file exists and was not touched.
+// name is left as it was." only when such a file existed before the save and was not touched.
+// Handlers for the three signals are installed once, by the first writer, and only where the
+// signal still has its default action; each ends the program as that default action would.
+// SIGXFSZ is looked at on every save and ignored when it has its default action.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(std::string target, Durability durability = Durability::Cached);
@@ -101,17 +116,38 @@ public:
     Result<void> Commit();
 
 private:
+    // What the platform keeps while saving: handles, the temporary file's name.
+    struct State;
+    // What has become of an earlier file of the target's name, for the error texts.
+    enum class Earlier {
+        None,         // there was none, or it is no regular file (a folder, a device, a pipe)
+        Kept,         // there is one and it has not been touched
+        PartWritten,  // it is being written in place; a failure leaves it partial
+        Gone,         // the new file has replaced it
+    };
+
     void Fail(const std::string& what);
     void Discard();
 
-    std::string name_;    // the target as the caller gave it, for the errors
-    std::string target_;  // the file that is written
-    std::string temporary_;
+    std::string name_;  // the target as the caller gave it, for the errors
     Durability durability_;
-    int fd_ = -1;
+    Earlier earlier_ = Earlier::None;
     bool ok_ = true;
+    bool committed_ = false;
     Error error_;
+    std::unique_ptr<State> state_;
 };
+
+namespace detail {
+// The name of the temporary file that saves leaf: leaf, cut where needed (never inside a UTF-8
+// character) so that the whole name fits in limit bytes, then the program's mark and unique.
+std::string TemporaryName(const std::string& leaf, const std::string& unique,
+                          std::size_t limit = 255);
+
+// For tests: true makes writers use named temporary files even where the file system offers
+// nameless ones, so that both ways are covered on one machine.
+void UseNamedTemporaryFilesOnly(bool on);
+}  // namespace detail
 
 // Writes the whole of bytes to path through a SafeFileWriter.
 Result<void> WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,

@@ -1,8 +1,18 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +26,83 @@ using testing::ReadWholeFile;
 using testing::TempFolder;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+constexpr uid_t kNobody = 65534;
+
+// What a forked child wrote to its pipe (one line per result) and how it ended.
+struct ChildRun {
+    int status = 0;
+    std::vector<std::string> lines;
+};
+
+// Runs body in a forked child, which ends with status 0 when body returns. Saves that must not
+// touch the test program (file-size limits, another user, signals) run there.
+ChildRun RunInChild(const std::function<void(int out)>& body) {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return {-1, {}};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        body(out[1]);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    ChildRun run;
+    ::waitpid(child, &run.status, 0);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        run.lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return run;
+}
+
+void Send(int out, const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(out, text.data(), text.size());
+}
+
+// "saved" or the error's text: what a child reports of one save.
+std::string Outcome(const Result<void>& saved) { return saved ? "saved" : saved.error().what; }
+
+// The file an error names; empty for a save that went through.
+std::string ErrorFile(const Result<void>& saved) { return saved ? "" : saved.error().file; }
+
+bool Exited(const ChildRun& run) { return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0; }
+
+// The superuser passes every permission test; the child then works as nobody, for whom a
+// folder's modes hold.
+bool WorkAsNobodyIfSuperuser() {
+    if (::geteuid() != 0) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+           ::setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+bool NamelessFilesOffered(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+mode_t KindOf(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 TEST(SafeFileWriter, ReplacesAWholeFileAndCutsItToItsNewLength) {
     TempFolder folder;
@@ -72,6 +159,363 @@ TEST(SafeFileWriter, WritingThroughALinkReplacesTheFileItPointsTo) {
     struct stat st;
     ASSERT_EQ(::lstat((folder / "link.bmp").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(SafeFileWriter, RefusesAFileWithNoWriteBitForEveryUserTheSuperuserToo) {
+    TempFolder folder;
+    for (const mode_t mode : {0444, 0400, 0555, 0000}) {
+        SCOPED_TRACE(mode);
+        const std::string path = folder.Write("sheet.bmp", Bytes("old"));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        const Result<void> written = WriteFileSafely(path, Bytes("new"));
+        EXPECT_EQ(Outcome(written),
+                  "This file is read-only. An earlier file of this name is left as it was.");
+        EXPECT_EQ(ErrorFile(written), path);
+        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(ReadWholeFile(path), Bytes("old"));
+        EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"sheet.bmp"});
+        ::unlink(path.c_str());
+    }
+}
+
+// A folder that takes no new files: a file in it that can be written is written in place, a new
+// one cannot be made, and a failure part way says the file may be partial.
+TEST(SafeFileWriter, WritesInPlaceWhereTheFolderTakesNoNewFiles) {
+    TempFolder base;
+    const bool superuser = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
+    const std::string locked = base / "locked";
+    const std::string open = base / "open";
+    ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const std::string sheet = base.Write("locked/sheet.bmp", Bytes("a much longer old content"));
+    const std::string big = base.Write("locked/big.bmp", Bytes("old content"));
+    const std::string fresh = locked + "/new.bmp";
+    // Someone else's file in a folder anyone may write: only its own mode counts.
+    const std::string theirs = base.Write("open/theirs.bmp", Bytes("theirs"));
+    for (const std::string& file : {sheet, big}) ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    const ino_t sheet_inode = InodeOf(sheet);
+
+    const ChildRun run = RunInChild([&](int out) {
+        if (!WorkAsNobodyIfSuperuser() || ::access(locked.c_str(), X_OK) != 0) {
+            Send(out, "unreachable");
+            return;
+        }
+        Send(out, Outcome(WriteFileSafely(sheet, Bytes("new"))));
+        Send(out, Outcome(WriteFileSafely(fresh, Bytes("new"))));
+        if (superuser) Send(out, Outcome(WriteFileSafely(theirs, Bytes("mine"))));
+        ::signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit limit = {4096, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Send(out, Outcome(WriteFileSafely(big, std::vector<std::uint8_t>(10000, 'n'))));
+    });
+    ::chmod(locked.c_str(), 0755);
+    ASSERT_TRUE(Exited(run)) << run.status;
+    if (run.lines == std::vector<std::string>{"unreachable"})
+        GTEST_SKIP() << base.path() << " cannot be reached by uid " << kNobody;
+    std::vector<std::string> expected = {
+        "saved",
+        "This file cannot be written (Permission denied).",
+        "This file is read-only. An earlier file of this name is left as it was.",
+        "This file cannot be written (File too large). The file was being written in place, "
+        "because its folder takes no new files, and may be left partly written.",
+    };
+    if (!superuser) expected.erase(expected.begin() + 2);
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(ReadWholeFile(sheet), Bytes("new"));
+    EXPECT_EQ(InodeOf(sheet), sheet_inode);
+    EXPECT_EQ(ReadWholeFile(big), std::vector<std::uint8_t>(4096, 'n'));
+    EXPECT_EQ(ReadWholeFile(theirs), Bytes("theirs"));
+    EXPECT_EQ(FolderEntries(locked), (std::vector<std::string>{"big.bmp", "sheet.bmp"}));
+    EXPECT_EQ(FolderEntries(open), std::vector<std::string>{"theirs.bmp"});
+}
+
+// Devices, pipes and sockets are written where they are, never renamed over, and a pipe that
+// nothing reads is an error at once rather than a wait.
+TEST(SafeFileWriter, WritesDevicesAndPipesInPlace) {
+    TempFolder folder;
+    const std::string read_pipe = folder / "read-pipe";
+    const std::string lone_pipe = folder / "lone-pipe";
+    const std::string socket_path = folder / "socket";
+    ASSERT_EQ(::mkfifo(read_pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(lone_pipe.c_str(), 0600), 0);
+    const int reader = ::open(read_pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::vector<std::string> entries = FolderEntries(folder.path());
+
+    const struct {
+        std::string path;
+        std::string what;  // empty when the save goes through
+    } cases[] = {
+        {read_pipe, ""},
+        {lone_pipe, "Nothing is reading from this pipe."},
+        {socket_path, "This is a socket, which cannot be written as a file."},
+        {"/dev/null", ""},
+        {"/dev/full", "This file cannot be written (No space left on device)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const mode_t kind = KindOf(c.path);
+        const Result<void> written = WriteFileSafely(c.path, Bytes("through the pipe"));
+        EXPECT_EQ(Outcome(written), c.what.empty() ? "saved" : c.what);
+        EXPECT_EQ(ErrorFile(written), c.what.empty() ? "" : c.path);
+        EXPECT_EQ(KindOf(c.path), kind);
+    }
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 16);
+    EXPECT_STREQ(got, "through the pipe");
+    EXPECT_EQ(FolderEntries(folder.path()), entries);
+    ::close(reader);
+    ::close(listener);
+}
+
+// A link whose file does not exist yet: the file it names is made, the link stays a link.
+TEST(SafeFileWriter, WritesTheFileADanglingLinkNames) {
+    TempFolder folder;
+    ASSERT_EQ(::mkdir((folder / "links").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0700), 0);
+    const auto link = [&](const std::string& name, const std::string& to) {
+        EXPECT_EQ(::symlink(to.c_str(), (folder / name).c_str()), 0) << name;
+        return folder / name;
+    };
+    const struct {
+        std::string path;
+        std::string lands;  // the file written, or empty
+        std::string what;   // the error when nothing is written
+    } cases[] = {
+        {link("plain.bmp", "plain-real.bmp"), folder / "plain-real.bmp", ""},
+        // Each relative link is read from its own folder.
+        {link("links/chain.bmp", "../hop.bmp"), folder / "sub/end.bmp", ""},
+        {link("absolute.bmp", folder / "absolute-real.bmp"), folder / "absolute-real.bmp", ""},
+        {link("loop-a", "loop-b"), "",
+         "This file cannot be written (Too many levels of symbolic links)."},
+        {link("nowhere.bmp", "missing/x.bmp"), "",
+         "This file cannot be written (No such file or directory)."},
+    };
+    link("hop.bmp", "sub/end.bmp");
+    link("loop-b", "loop-a");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result<void> written = WriteFileSafely(c.path, Bytes("new"));
+        EXPECT_EQ(Outcome(written), c.lands.empty() ? c.what : "saved");
+        EXPECT_EQ(ErrorFile(written), c.lands.empty() ? c.path : "");
+        if (!c.lands.empty()) {
+            EXPECT_EQ(KindOf(c.lands), S_IFREG);
+            EXPECT_EQ(ReadWholeFile(c.lands), Bytes("new"));
+        }
+        EXPECT_EQ(KindOf(c.path), S_IFLNK);
+    }
+    EXPECT_EQ(FolderEntries(folder / "sub"), std::vector<std::string>{"end.bmp"});
+}
+
+TEST(SafeFileWriter, TemporaryNamesStartFromTheTargetAndCutOnlyItsName) {
+    const std::string mark = ".kestova-ripper-saving.Ab12Cd";
+    const std::string e_acute = "\xC3\xA9";
+    std::string accented = "a";
+    for (int i = 0; i < 127; ++i) accented += e_acute;  // 255 bytes
+    std::string accented_cut = "a";
+    for (int i = 0; i < 112; ++i) accented_cut += e_acute;  // 225: byte 226 is inside a character
+    const struct {
+        std::string leaf;
+        std::string name;
+    } cases[] = {
+        {"sheet.bmp", "sheet.bmp" + mark},
+        {std::string(226, 'n'), std::string(226, 'n') + mark},
+        {std::string(255, 'n'), std::string(226, 'n') + mark},
+        {accented, accented_cut + mark},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(detail::TemporaryName(c.leaf, "Ab12Cd"), c.name) << c.leaf;
+}
+
+TEST(SafeFileWriter, OwnerAndGroupAreKeptWherePermitted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another owner";
+    TempFolder folder;
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary file" : "nameless temporary file");
+        detail::UseNamedTemporaryFilesOnly(named);
+        const std::string path = folder.Write("theirs.bmp", Bytes("old"));
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        const Result<void> written = WriteFileSafely(path, Bytes("new"));
+        detail::UseNamedTemporaryFilesOnly(false);
+        ASSERT_TRUE(written) << written.error().what;
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, kNobody);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadWholeFile(path), Bytes("new"));
+    }
+}
+
+// The same saves with either kind of temporary file.
+enum class Temporary { Nameless, Named };
+
+void PrintTo(Temporary temporary, std::ostream* out) {
+    *out << (temporary == Temporary::Named ? "named" : "nameless");
+}
+
+class SafeFileWriterTemporary : public ::testing::TestWithParam<Temporary> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Temporary::Nameless && !NamelessFilesOffered(folder.path()))
+            GTEST_SKIP() << "the file system of " << folder.path() << " offers no nameless files";
+        detail::UseNamedTemporaryFilesOnly(GetParam() == Temporary::Named);
+    }
+    void TearDown() override { detail::UseNamedTemporaryFilesOnly(false); }
+
+    TempFolder folder;
+};
+
+INSTANTIATE_TEST_SUITE_P(, SafeFileWriterTemporary,
+                         ::testing::Values(Temporary::Nameless, Temporary::Named),
+                         [](const auto& info) {
+                             return info.param == Temporary::Named ? "Named" : "Nameless";
+                         });
+
+TEST_P(SafeFileWriterTemporary, WhileSavingTheFolderShowsNoFileOrOneThatSaysWhatItIs) {
+    const std::string path = folder.Write("sheet.bmp", Bytes("old"));
+    for (const bool commit : {false, true}) {
+        SafeFileWriter writer(path);
+        ASSERT_TRUE(writer.Write(Bytes("new")));
+        const std::vector<std::string> entries = FolderEntries(folder.path());
+        if (GetParam() == Temporary::Nameless) {
+            EXPECT_EQ(entries, std::vector<std::string>{"sheet.bmp"});
+        } else {
+            ASSERT_EQ(entries.size(), 2u);
+            EXPECT_EQ(entries[1].substr(0, 32), "sheet.bmp.kestova-ripper-saving.");
+            EXPECT_EQ(entries[1].size(), 38u);
+        }
+        if (commit)
+            EXPECT_TRUE(writer.Commit());
+        else
+            EXPECT_EQ(ReadWholeFile(path), Bytes("old"));
+    }
+    EXPECT_EQ(ReadWholeFile(path), Bytes("new"));
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"sheet.bmp"});
+}
+
+TEST_P(SafeFileWriterTemporary, NamesUpToTheLongestTheFileSystemTakesAreSaved) {
+    for (std::size_t length = 249; length <= 255; ++length) {
+        const std::string name = std::string(length - 4, 'n') + ".bmp";
+        const Result<void> written = WriteFileSafely(folder / name, Bytes("new"));
+        ASSERT_TRUE(written) << length << ": " << written.error().what;
+        EXPECT_EQ(ReadWholeFile(folder / name), Bytes("new"));
+        EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
+        ::unlink((folder / name).c_str());
+    }
+}
+
+// A file-size limit fails the write like a full disk, instead of ending the program.
+TEST_P(SafeFileWriterTemporary, AFileSizeLimitIsAnErrorAndLeavesNoTemporaryFile) {
+    const std::string keep = folder.Write("keep.bmp", Bytes("old"));
+    const std::string fresh = folder / "new.bmp";
+    const ChildRun run = RunInChild([&](int out) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit limit = {1 << 20, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        for (const std::string& path : {keep, fresh}) {
+            SafeFileWriter writer(path, Durability::Synced);
+            const std::vector<std::uint8_t> chunk(256 * 1024, 'n');
+            for (int i = 0; i < 8 && writer.Write(chunk); ++i) {
+            }
+            Send(out, Outcome(writer.Commit()));
+        }
+    });
+    ASSERT_TRUE(Exited(run)) << "status " << run.status;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             "This file cannot be written (File too large). An earlier file of "
+                             "this name is left as it was.",
+                             "This file cannot be written (File too large).",
+                         }));
+    EXPECT_EQ(ReadWholeFile(keep), Bytes("old"));
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"keep.bmp"});
+}
+
+// A save of many chunks in a child, stopped by a signal at chosen points: the child reports each
+// step through a pipe and waits for the word to go on, so each kill lands where it is meant to.
+TEST_P(SafeFileWriterTemporary, ASignalDuringASaveLeavesTheOldFileOrTheNewOneAndNoLitter) {
+    constexpr int kChunks = 24;
+    constexpr std::size_t kChunkBytes = 1 << 20;
+    const auto chunk_of = [](int i) {
+        return std::vector<std::uint8_t>(kChunkBytes, static_cast<std::uint8_t>(i * 37 + 1));
+    };
+    std::vector<std::uint8_t> whole;
+    for (int i = 0; i < kChunks; ++i) {
+        const std::vector<std::uint8_t> chunk = chunk_of(i);
+        whole.insert(whole.end(), chunk.begin(), chunk.end());
+    }
+    const std::string path = folder.Write("sheet.bmp", Bytes("old"));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        // Steps: 0 is the open writer, 1..kChunks the chunks written, kChunks + 1 the commit.
+        for (const int stop : {0, kChunks / 2, kChunks, kChunks + 1}) {
+            // Nothing can remove a named file when the program is killed outright.
+            if (signal == SIGKILL && GetParam() == Temporary::Named && stop <= kChunks) continue;
+            SCOPED_TRACE(std::string(strsignal(signal)) + " at step " + std::to_string(stop));
+            int report[2], go[2];
+            ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+            ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                // Holding no write end of its own, the child sees the test end as end of file.
+                ::close(report[0]);
+                ::close(go[1]);
+                // As a program started from a shell would have it, whatever the test runner did.
+                struct sigaction now;
+                if (::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
+                    ::signal(signal, SIG_DFL);
+                const auto step = [&] {
+                    char byte = 's';
+                    if (::write(report[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
+                        ::_exit(4);
+                };
+                SafeFileWriter writer(path);
+                step();
+                for (int i = 0; i < kChunks; ++i) {
+                    if (!writer.Write(chunk_of(i))) ::_exit(3);
+                    step();
+                }
+                if (!writer.Commit()) ::_exit(3);
+                step();
+                ::_exit(0);
+            }
+            ::close(report[1]);
+            ::close(go[0]);
+            bool stopped = false;
+            for (int steps = 0; !stopped; ++steps) {
+                char byte;
+                if (::read(report[0], &byte, 1) != 1) break;
+                if (steps == stop) {
+                    stopped = ::kill(child, signal) == 0;
+                } else if (::write(go[1], "g", 1) != 1) {
+                    break;
+                }
+            }
+            ::close(report[0]);
+            ::close(go[1]);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(stopped);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+            EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"sheet.bmp"});
+            if (stop <= kChunks) {
+                EXPECT_EQ(ReadWholeFile(path), Bytes("old"));
+            } else {
+                EXPECT_TRUE(ReadWholeFile(path) == whole);
+                ASSERT_TRUE(WriteFileSafely(path, Bytes("old")));
+            }
+        }
+    }
 }
 
 TEST(Files, TestsOnPaths) {
