@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
 #include "platform/scripted_dialogs.h"
 #include "sample_art.h"
 #include "support/command_line.h"
+#include "support/png_image.h"
 #include "support/sample_folder.h"
 #include "support/temp_folder.h"
 #include "tiles/sheet_export.h"
@@ -93,6 +95,57 @@ TEST_F(RipCommand, EachSampleWritesTheSheetsOfItsKind) {
         EXPECT_EQ(ReadWholeFile(folder + "/" + large + "_2.bmp").size(), c.largeBytes);
         ExpectSameAsTheWindow(c.kind, folder);
     }
+}
+
+TEST_F(RipCommand, PngFilesHoldTheBmpPixelsAndThePaletteFilesTheStatesWords) {
+    for (LoadAs kind : levelart::kAllKinds) {
+        SCOPED_TRACE(levelart::ItemText(kind));
+        const std::string bmp = out / ("bmp-" + samples::SampleFileName(kind));
+        const std::string png = out / ("png-" + samples::SampleFileName(kind));
+        std::vector<std::string> kindArgs = {"--kind", levelart::ItemText(kind)};
+        if (kind == LoadAs::SonicCD) kindArgs.insert(kindArgs.end(), {"--mmd", samples.Mmd()});
+        std::vector<std::string> args = kindArgs;
+        args.insert(args.end(), {"--out", bmp, Sample(kind)});
+        ASSERT_EQ(Rip(args).status, 0);
+        args = kindArgs;
+        args.insert(args.end(), {"--format", "png", "--palette", "--out", png, Sample(kind)});
+        const Outcome run = Rip(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& name : FolderEntries(bmp)) {
+            SCOPED_TRACE(name);
+            const std::string stem = name.substr(0, name.size() - 4);
+            const testing::PngImage image =
+                testing::ReadPng(ReadWholeFile(png + "/" + stem + ".png"));
+            const std::vector<std::uint8_t> pixels =
+                testing::BmpPixelsTopDown(ReadWholeFile(bmp + "/" + name));
+            ASSERT_TRUE(image.ok);
+            ASSERT_EQ(pixels.size(), image.indices.size() * 3);
+            for (std::size_t p = 0; p < image.indices.size(); ++p) {
+                const auto& rgb = image.palette[image.indices[p]];
+                ASSERT_TRUE(rgb[0] == pixels[3 * p + 2] && rgb[1] == pixels[3 * p + 1] &&
+                            rgb[2] == pixels[3 * p])
+                    << "pixel " << p;
+            }
+        }
+        const levelart::Block words = levelart::LayoutOf(kind).pallete;
+        const std::vector<std::uint8_t> state = ReadWholeFile(Sample(kind));
+        EXPECT_EQ(
+            ReadWholeFile(png + "/palette.bin"),
+            std::vector<std::uint8_t>(state.begin() + words.offset, state.begin() + words.end()));
+        EXPECT_EQ(FolderEntries(png).size(), 6u);
+    }
+}
+
+TEST_F(RipCommand, TheExtraOutputsAndTheirNames) {
+    const Outcome run = Rip({"--kind", "sonic2", "--complete", "--columns", "4", "--patterns",
+                             "--priority", "high", "--out", out / "all", Sample(LoadAs::Sonic2)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, out / "all/tiles16x16.bmp\n" + out / "all/tiles128x128.bmp\n" +
+                           out / "all/tiles8x8.bmp\n");
+    // 1024 tiles 4 to a row, 256 tiles of 128 x 128 4 to a row, the 1024 patterns.
+    EXPECT_EQ(ReadWholeFile(out / "all/tiles16x16.bmp").size(), 54u + 64 * 4096 * 3);
+    EXPECT_EQ(ReadWholeFile(out / "all/tiles128x128.bmp").size(), 54u + 512 * 8192 * 3);
+    EXPECT_EQ(ReadWholeFile(out / "all/tiles8x8.bmp").size(), 54u + 256 * 1024 * 3);
 }
 
 TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {

@@ -1,0 +1,30 @@
+// Indexed PNG files read back for the tests, with the same library that writes them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ripper::testing {
+
+struct PngImage {
+    bool ok = false;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int colorType = 0;
+    int bitDepth = 0;
+    std::vector<std::uint8_t> indices;                 // width x height, top row first
+    std::vector<std::array<std::uint8_t, 3>> palette;  // the PLTE chunk
+    std::vector<std::uint8_t> alpha;                   // the tRNS chunk; empty when none
+
+    std::uint8_t At(std::uint32_t x, std::uint32_t y) const { return indices[y * width + x]; }
+};
+
+PngImage ReadPng(std::span<const std::uint8_t> file);
+
+// The 24-bit pixels (blue, green, red) of a BMP file written bottom-up without row padding,
+// top row first.
+std::vector<std::uint8_t> BmpPixelsTopDown(std::span<const std::uint8_t> file);
+
+}  // namespace ripper::testing
