@@ -36,6 +36,28 @@ void BM_Sheet256_Streamed(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 256 * 16384 * 3);
 }
 
+// The same sheet as an indexed PNG file at zlib's compression level state.range(0); the bytes
+// written are reported, to weigh the time against the size.
+void BM_Sheet256_Png(benchmark::State& state) {
+    const std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
+    const tiles::SheetLayout sheet = tiles::LayoutOf(tiles::SheetFile::Tiles256x256First);
+    struct Counting : ByteSink {
+        std::size_t bytes = 0;
+        bool Write(std::span<const std::uint8_t> part) override {
+            bytes += part.size();
+            return true;
+        }
+    } sink;
+    tiles::TileCache cache(*art, tiles::PixelFormat::Index8);
+    for (auto _ : state) {
+        sink.bytes = 0;
+        (void)tiles::WritePng(tiles::SheetPicture(cache, tiles::SheetFile::Tiles256x256First),
+                              art->Pallete, {false, static_cast<int>(state.range(0))}, sink);
+    }
+    state.counters["file_KB"] = static_cast<double>(sink.bytes) / 1024.0;
+    state.SetBytesProcessed(state.iterations() * sheet.width * sheet.height);
+}
+
 template <typename Compositor>
 void DrawSheet(benchmark::State& state) {
     const std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
@@ -56,6 +78,7 @@ void BM_Sheet256_IntoBitmap(benchmark::State& state) { DrawSheet<tiles::Composit
 void BM_Sheet256_Literal(benchmark::State& state) { DrawSheet<tiles::ReferenceCompositor>(state); }
 
 BENCHMARK(BM_Sheet256_Streamed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sheet256_Png)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sheet256_IntoBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sheet256_Literal)->Unit(benchmark::kMillisecond);
 

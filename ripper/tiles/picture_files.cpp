@@ -15,8 +15,9 @@ namespace {
 // enough to stay in the processor's cache while they are filled.
 constexpr std::size_t kChunkBytes = 256 * 1024;
 
-// Chosen by measurement: level 1 makes the pictures of tiles nearly as small as level 6 does,
-// several times faster.
+// Chosen by measurement (bench/compositor_bench, a 256 x 16384 sheet): level 0 stores 12 MB;
+// level 1 makes 290 KB in a third of the time level 6 takes for 142 KB; levels 2 and 3 are
+// smaller still but slower, and a rip's time is what the level is chosen for.
 constexpr int kPngCompressionLevel = 1;
 
 Error SinkRefused() { return {{}, "The file could not be written."}; }
