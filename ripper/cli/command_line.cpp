@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/level_command.h"
 #include "cli/map_command.h"
 #include "cli/rip_command.h"
 #include "cli/usage.h"
@@ -52,6 +53,51 @@ CLI::Validator WholeNumber(long min, long max) {
         "NUMBER " + range);
 }
 
+// What the rip and level commands share: the save state, its kind, the output and the image
+// options, as typed.
+struct ArtArguments {
+    std::string state, kind, mmd, out = ".", format = "bmp", priority;
+    bool transparent = false;
+};
+
+void AddArtOptions(CLI::App& app, ArtArguments& args) {
+    app.add_option("STATE", args.state, "The save state to rip.");
+    app.add_option("--kind", args.kind, "What the save state is (see Kinds below).");
+    app.add_option("--mmd", args.mmd, "The MMD file of a Sonic CD save state.");
+    app.add_option("--out", args.out, "The folder the files go to (default: the current one).");
+    app.add_option("--format", args.format, "bmp (24-bit BMP, the default) or png (indexed PNG).")
+        ->check(CLI::IsMember({"bmp", "png"}));
+    app.add_flag("--transparent", args.transparent,
+                 "PNG only: colour 0 of every palette line transparent.");
+    app.add_option("--priority", args.priority,
+                   "low or high: draw only the patterns of that priority; the others are "
+                   "colour 0.")
+        ->check(CLI::IsMember({"low", "high"}));
+}
+
+// The kind, MMD file and image options the arguments give; a ValidationError for what does not
+// go together.
+void Resolve(const ArtArguments& args, LoadAs& kind, tiles::ImageOptions& image) {
+    if (args.state.empty()) throw CLI::ValidationError("no save state or command was given");
+    const std::optional<LoadAs> named = args.kind.empty() ? LoadAs::Sonic1 : KindNamed(args.kind);
+    if (!named)
+        throw CLI::ValidationError("unknown kind '" + args.kind +
+                                   "'; use sonic1, sonic2, sonic3, crackers or cd");
+    kind = *named;
+    if (kind == LoadAs::SonicCD && args.mmd.empty())
+        throw CLI::ValidationError(
+            "a Sonic CD save state needs its MMD file: give it with --mmd FILE");
+    if (kind != LoadAs::SonicCD && !args.mmd.empty())
+        throw CLI::ValidationError("--mmd is only for a Sonic CD save state (--kind cd)");
+    if (args.format == "png") image.format = tiles::ImageFormat::Png;
+    image.transparent = args.transparent;
+    if (image.transparent && image.format != tiles::ImageFormat::Png)
+        throw CLI::ValidationError("--transparent is only for PNG files (--format png)");
+    if (!args.priority.empty())
+        image.priority =
+            args.priority == "low" ? tiles::PriorityFilter::Low : tiles::PriorityFilter::High;
+}
+
 constexpr const char* kFooter =
     "Kinds: \"Sonic 1 Save State\" (the default), \"Sonic 2 Save State\", \"Sonic 3 Save State\",\n"
     "\"Sonic Crackers Save State\", \"Sonic CD Save State\", or sonic1, sonic2, sonic3, crackers,\n"
@@ -78,16 +124,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         return std::string(e.what()) + " (see ripper-cli --help)";
     });
 
+    ArtArguments ripArgs;
     RipOptions rip;
-    std::string kindText, format = "bmp", priority;
-    app.add_option("STATE", rip.state, "The save state to rip.");
-    app.add_option("--kind", kindText, "What the save state is (see Kinds below).");
-    app.add_option("--mmd", rip.mmd, "The MMD file of a Sonic CD save state.");
-    app.add_option("--out", rip.out, "The folder the files go to (default: the current one).");
-    app.add_option("--format", format, "bmp (24-bit BMP, the default) or png (indexed PNG).")
-        ->check(CLI::IsMember({"bmp", "png"}));
-    app.add_flag("--transparent", rip.image.transparent,
-                 "PNG only: colour 0 of every palette line transparent.");
+    AddArtOptions(app, ripArgs);
     app.add_flag("--complete", rip.complete,
                  "One file per sheet holding every tile, instead of the split sheets.");
     app.add_option("--columns", rip.columns, "Tiles to a row of a complete sheet (default 1).")
@@ -95,10 +134,17 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     app.add_flag("--patterns", rip.patterns, "Also the 1024 8x8 patterns in each palette line.");
     app.add_flag("--palette", rip.palette,
                  "Also the palette: palette.png, palette.gpl and palette.bin.");
-    app.add_option("--priority", priority,
-                   "low or high: draw only the patterns of that priority; the others are "
-                   "colour 0.")
-        ->check(CLI::IsMember({"low", "high"}));
+
+    ArtArguments levelArgs;
+    std::string plane = "both";
+    CLI::App* level = app.add_subcommand(
+        "level",
+        "Draws the whole level from the layout the save state holds: level_fg and level_bg, "
+        "every layout cell with its large tile, without the trailing empty columns and rows. "
+        "Kinds: sonic1, sonic2, sonic3, cd.");
+    AddArtOptions(*level, levelArgs);
+    level->add_option("--plane", plane, "fg, bg or both (the default).")
+        ->check(CLI::IsMember({"fg", "bg", "both"}));
 
     CLI::App* map = app.add_subcommand("map", "Makes and describes map documents.");
     map->require_subcommand(1);
@@ -135,25 +181,22 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
             if (mapNew->parsed()) return NewMap(newMap, err);
             return MapInfo(infoFile, out, err);
         }
-        if (rip.state.empty()) throw CLI::ValidationError("no save state or command was given");
-        const std::optional<LoadAs> kind = kindText.empty() ? LoadAs::Sonic1 : KindNamed(kindText);
-        if (!kind)
-            throw CLI::ValidationError("unknown kind '" + kindText +
-                                       "'; use sonic1, sonic2, sonic3, crackers or cd");
-        rip.kind = *kind;
-        if (rip.kind == LoadAs::SonicCD && rip.mmd.empty())
-            throw CLI::ValidationError(
-                "a Sonic CD save state needs its MMD file: give it with --mmd FILE");
-        if (rip.kind != LoadAs::SonicCD && !rip.mmd.empty())
-            throw CLI::ValidationError("--mmd is only for a Sonic CD save state (--kind cd)");
-        if (format == "png") rip.image.format = tiles::ImageFormat::Png;
-        if (rip.image.transparent && rip.image.format != tiles::ImageFormat::Png)
-            throw CLI::ValidationError("--transparent is only for PNG files (--format png)");
+        if (level->parsed()) {
+            LevelOptions options;
+            Resolve(levelArgs, options.kind, options.image);
+            options.mmd = levelArgs.mmd;
+            options.out = levelArgs.out;
+            options.state = levelArgs.state;
+            options.foreground = plane != "bg";
+            options.background = plane != "fg";
+            return Level(options, out, err);
+        }
+        Resolve(ripArgs, rip.kind, rip.image);
+        rip.mmd = ripArgs.mmd;
+        rip.out = ripArgs.out;
+        rip.state = ripArgs.state;
         if (app.count("--columns") > 0 && !rip.complete)
             throw CLI::ValidationError("--columns is only for complete sheets (--complete)");
-        if (!priority.empty())
-            rip.image.priority =
-                priority == "low" ? tiles::PriorityFilter::Low : tiles::PriorityFilter::High;
     } catch (const CLI::ParseError& e) {
         std::ostringstream help, error;
         const int status = app.exit(e, help, error);

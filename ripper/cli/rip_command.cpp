@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "cli/output_folder.h"
 #include "cli/usage.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
@@ -18,16 +19,6 @@ namespace ripper::cli {
 namespace {
 
 using levelart::LoadAs;
-
-// Makes the output folder when it is missing.
-Result<void> MakeFolder(const std::string& folder) {
-    if (platform::IsFolder(folder)) return {};
-    if (!platform::PathMissing(folder)) return Error{folder, "This is not a folder."};
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return Error{folder, "The folder cannot be made (" + error.message() + ")."};
-    return {};
-}
 
 // One file to write: its name in the output folder and how it is made.
 struct Output {
@@ -44,6 +35,7 @@ int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
     if (!state) return Failure(err, state.error(), " Nothing was loaded.");
     if (const char* notice = levelart::NoticeOf(options.kind)) Notice(err, notice);
     if (auto notice = levelart::RunShiftRoutines().TakeFallbackNotice()) Notice(err, *notice);
+    if (levelart::PalleteBlockIsZero(*state, options.kind)) Notice(err, levelart::kPalleteAllZero);
 
     tiles::ArtWriter writer(*art, options.image);
     const std::string ext = options.image.format == tiles::ImageFormat::Png ? ".png" : ".bmp";

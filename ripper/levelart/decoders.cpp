@@ -204,6 +204,13 @@ Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, L
     return {};
 }
 
+bool PalleteBlockIsZero(std::span<const std::uint8_t> state, LoadAs kind) {
+    const Block block = LayoutOf(kind).pallete;
+    if (state.size() < block.end()) return false;
+    const auto bytes = state.subspan(block.offset, block.length);
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
+
 Result<void> DecodeMmd(std::span<const std::uint8_t> mmd, LevelArt& art, const std::string& file) {
     RIPPER_TRY(CheckLength(file, mmd.size(), kMmdBytesNeeded, "an MMD file"));
     RipTiles256x256(mmd, LoadAs::SonicCD, art);

@@ -77,6 +77,13 @@ void RipTiles256x256(std::span<const std::uint8_t> source, LoadAs kind, LevelArt
 Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
                              const std::string& file = {});
 
+// True when every byte of the kind's palette block is zero: an emulator that writes the end of
+// its RAM image only when it exits (BlastEm does) leaves it so in a state saved while it runs.
+bool PalleteBlockIsZero(std::span<const std::uint8_t> state, LoadAs kind);
+inline constexpr const char* kPalleteAllZero =
+    "The palette of this save state is all zero, so every colour is black: the emulator may not "
+    "have written it yet. Close the emulator, then load the save state again.";
+
 // The CD kind's 256x256 tiles from the bytes of its MMD file, refused like DecodeSaveState.
 Result<void> DecodeMmd(std::span<const std::uint8_t> mmd, LevelArt& art,
                        const std::string& file = {});

@@ -120,6 +120,9 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
     vars.art = *staged;
 
     ReportShiftFallback();
+    if (PalleteBlockIsZero(*state, kind))
+        platform::CurrentDialogs().MessageBox(kPalleteAllZero, "Information", Icon::Information,
+                                              Buttons::Ok);
     vars.PalleteChanged.Raise();
     return true;
 }
