@@ -127,7 +127,7 @@ void CheckCaptionsFit(QWidget* form, int& controls) {
         if (rooms.empty() || w->objectName().isEmpty()) continue;
         ++controls;
         const QFontInfo font(w->font());
-        QVERIFY2(font.family() == ui::kFormFontFamily && font.pointSize() == ui::kFormFontPoints,
+        QVERIFY2(font.family() == forms::kFormFont.family && font.pointSize() == forms::kFormFont.points,
                  qPrintable(w->objectName() + " is drawn in " + font.family() + " " +
                             QString::number(font.pointSize())));
         for (const CaptionRoom& r : rooms) {

@@ -109,10 +109,10 @@ private slots:
             QCOMPARE(bar->value(), 0);
         QVERIFY(AllBlack(Shown(window->Picture1, 89, 129)));
         QVERIFY(AllBlack(Shown(window->Picture3, 257, 241)));
-        QCOMPARE(window->bmp16x16->Width(), 64);
-        QCOMPARE(window->bmp16x16->Height(), 128);
-        QCOMPARE(window->bmp128x128->Width(), 128);
-        QCOMPARE(window->bmp256x256->Height(), 256);
+        QCOMPARE(window->form().bmp16x16()->Width(), 64);
+        QCOMPARE(window->form().bmp16x16()->Height(), 128);
+        QCOMPARE(window->form().bmp128x128()->Width(), 128);
+        QCOMPARE(window->form().bmp256x256()->Height(), 256);
         // Moving a scroll bar draws tiles of the empty tables: black.
         window->VScroll3->setValue(7);
         QVERIFY(AllBlack(Shown(window->Picture2, 129, 129)));
