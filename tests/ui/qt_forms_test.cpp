@@ -397,4 +397,4 @@ private slots:
 };
 
 QTEST_MAIN(FormsTest)
-#include "forms_test.moc"
+#include "qt_forms_test.moc"
