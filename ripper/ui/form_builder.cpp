@@ -22,7 +22,7 @@ namespace {
 using forms::ControlKind;
 
 QWidget* MakeWidget(const forms::Control& control, QWidget* parent) {
-    const QString caption = Text(control.caption);
+    const QString caption = QtString(control.caption);
     switch (control.kind) {
         case ControlKind::Frame:
             return new QGroupBox(caption, parent);
@@ -74,13 +74,13 @@ QWidget* MakeWidget(const forms::Control& control, QWidget* parent) {
 
 }  // namespace
 
-QString Text(std::string_view text) {
+QString QtString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void BuildForm(QWidget* form, const forms::FormLayout& layout) {
-    form->setObjectName(Text(layout.name));
-    form->setWindowTitle(Text(layout.caption));
+    form->setObjectName(QtString(layout.name));
+    form->setWindowTitle(QtString(layout.caption));
     form->setWindowIcon(WindowIcon());
     form->setFixedSize(TwipsSize(layout.width, layout.height));
     form->setFont(FormFont());

@@ -16,7 +16,8 @@ namespace ripper::ui {
 // scroll bar a vertical QScrollBar, a picture box a PictureBox and a shape a SwatchShape.
 void BuildForm(QWidget* form, const forms::FormLayout& layout);
 
-QString Text(std::string_view text);
+// A text of the layout tables (UTF-8) as Qt holds it.
+QString QtString(std::string_view text);
 
 // A control that BuildForm made, by its name ("shpPallete(5)" for an array's element).
 template <typename Widget>

@@ -142,6 +142,8 @@ private slots:
         QVERIFY(window->isVisible());
         for (ui::SwatchShape* swatch : window->shpPallete) QCOMPARE(swatch->fillColor(), 0u);
         CheckSwatchesPainted();
+        for (QScrollBar* bar : {window->VScroll1, window->VScroll2, window->VScroll3})
+            QCOMPARE(bar->value(), 0);
         for (ui::PictureBox* box : {window->Picture1, window->Picture2, window->Picture3})
             QVERIFY(AllBlack(Painted(box)));
     }
