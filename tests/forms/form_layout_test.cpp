@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <vector>
 
@@ -42,6 +41,25 @@ void ExpectControls(const FormLayout& form, const std::vector<Expected>& expecte
         EXPECT_EQ(c.parent, e.parent);
         EXPECT_EQ(c.max, e.max);
     }
+}
+
+// "-Name (contribution)": a hyphen, a name that starts with neither a space nor a parenthesis,
+// a space, and a contribution in parentheses that ends the line.
+bool IsCredit(std::string_view line) {
+    const std::size_t open = line.find('(');
+    if (line.size() < 2 || line[0] != '-' || line[1] == ' ' || line[1] == '(') return false;
+    if (open == std::string_view::npos || open < 3 || line[open - 1] != ' ') return false;
+    const std::string_view inside = line.substr(open + 1);
+    return inside.size() >= 2 && inside.back() == ')' && inside.find(')') == inside.size() - 1;
+}
+
+TEST(FormLayout, CreditLinePattern) {
+    for (const char* line : {"-Nibbler (Bit Shift explanation)", "-A B (c)"})
+        EXPECT_TRUE(IsCredit(line)) << line;
+    for (const char* line :
+         {"Nibbler (Bit Shift explanation)", "- Nibbler (x)", "-(x)", "-Nibbler(x)", "-Nibbler ()",
+          "-Nibbler (x) more", "-Nibbler (x))", "-Nibbler"})
+        EXPECT_FALSE(IsCredit(line)) << line;
 }
 
 TEST(FormLayout, MainForm) {
@@ -141,9 +159,8 @@ TEST(FormLayout, AboutForm) {
 TEST(FormLayout, AboutCredits) {
     const FormLayout& form = AboutLayout();
     auto caption = [&](const char* name) { return std::string(FindControl(form, name)->caption); };
-    const std::regex credit("^-[^ (][^(]* \\([^)]+\\)$");
     for (const char* line : {"Label3", "Label4", "Label5", "Label6", "Label7"})
-        EXPECT_TRUE(std::regex_match(caption(line), credit)) << caption(line);
+        EXPECT_TRUE(IsCredit(caption(line))) << caption(line);
     const std::string home = " Home Page:";
     const std::string page = caption("Label9");
     ASSERT_GT(page.size(), home.size());
