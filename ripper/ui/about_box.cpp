@@ -1,60 +1,35 @@
 #include "ui/about_box.h"
 
-#include "ui/twips.h"
-#include "ui/window_icon.h"
+#include "ui/form_builder.h"
 
 namespace ripper::ui {
 
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setFocusPolicy(Qt::NoFocus);
-    return label;
+QPoint frmAbout::ScreenPlace() {
+    const forms::ScreenPlace place = forms::AboutLayout().place.value();
+    return QPoint(forms::Px(place.left), forms::Px(place.top));
 }
-
-}  // namespace
-
-QPoint frmAbout::ScreenPlace() { return QPoint(Px(2340), Px(1935)); }
 
 frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
-    setObjectName("frmAbout");
-    setWindowTitle("About Kestova and this Tool");
-    setWindowIcon(WindowIcon());
-    setFixedSize(TwipsSize(3795, 3600));
-    setFont(FormFont());
-    move(ScreenPlace());
-
-    Label1 = MakeLabel(this, "Label1", TwipsRect(120, 240, 3135, 495),
-                       "Made by Kestova, following the level\nhacking guide written by Hexwarden");
-    Label2 = MakeLabel(this, "Label2", TwipsRect(120, 720, 3135, 255), "Special thanks to :");
-    Label3 = MakeLabel(this, "Label3", TwipsRect(240, 960, 3495, 255),
-                       "-Brannock (Support and help on data ripping)");
-    Label4 =
-        MakeLabel(this, "Label4", TwipsRect(240, 1200, 2535, 255), "-Quillfeather (C++ support)");
-    Label5 = MakeLabel(this, "Label5", TwipsRect(240, 1440, 2535, 255),
-                       "-Nibbler (Bit Shift explanation)");
-    Label6 = MakeLabel(this, "Label6", TwipsRect(240, 1680, 2535, 255), "-Patchwork (Vexbit DLL)");
-    Label7 =
-        MakeLabel(this, "Label7", TwipsRect(240, 1920, 2535, 255), "-Pixelmoth (Bitmap routines)");
-    Command1 = new QPushButton("Ok", this);
-    Command1->setObjectName("Command1");
-    Command1->setGeometry(TwipsRect(840, 2520, 2175, 375));
-    Label9 = MakeLabel(this, "Label9", TwipsRect(120, 3000, 2775, 255), "Hexwarden Home Page:");
-    Label8 = MakeLabel(this, "Label8", TwipsRect(120, 3240, 3615, 255),
-                       "https://hexwarden.example.org/");
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      form_(*this) {
+    BuildForm(this, forms::AboutLayout());
+    Label1 = Made<QLabel>(this, "Label1");
+    Label2 = Made<QLabel>(this, "Label2");
+    Label3 = Made<QLabel>(this, "Label3");
+    Label4 = Made<QLabel>(this, "Label4");
+    Label5 = Made<QLabel>(this, "Label5");
+    Label6 = Made<QLabel>(this, "Label6");
+    Label7 = Made<QLabel>(this, "Label7");
+    Command1 = Made<QPushButton>(this, "Command1");
+    Label9 = Made<QLabel>(this, "Label9");
+    Label8 = Made<QLabel>(this, "Label8");
     // The address can be selected with the mouse and copied from the label's menu, but a click
     // must not take the focus from "Ok", which setting the flags alone would allow.
     Label8->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label8->setFocusPolicy(Qt::NoFocus);
 
-    Command1->setDefault(true);
-    Command1->setFocus();
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Command1, &QPushButton::clicked, this, [this] { form_.Command1_Click(); });
 }
 
 }  // namespace ripper::ui

@@ -1,13 +1,16 @@
-// The About box: who made the tool, whose documentation it stands on, who is thanked.
+// The About box: a Qt view over the About form - who made the tool, whose documentation it
+// stands on, who is thanked.
 #pragma once
 
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
+#include "forms/about_form.h"
+
 namespace ripper::ui {
 
-class frmAbout : public QDialog {
+class frmAbout : public QDialog, public forms::AboutView {
     Q_OBJECT
 
 public:
@@ -26,6 +29,11 @@ public:
 
     // Where the box stands on the screen, whatever the system would choose.
     static QPoint ScreenPlace();
+
+    void Close() override { accept(); }
+
+private:
+    forms::AboutForm form_;
 };
 
 }  // namespace ripper::ui

@@ -1,4 +1,5 @@
-// The load dialog: the user names a save state, says which game it comes from, and loads it.
+// The load dialog: a Qt view over the load form, where the user names a save state, says which
+// game it comes from, and loads it.
 #pragma once
 
 #include <QComboBox>
@@ -7,11 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "forms/load_form.h"
 #include "levelart/tables.h"
 
 namespace ripper::ui {
 
-class frmLoad : public QDialog {
+class frmLoad : public QDialog, public forms::LoadView {
     Q_OBJECT
 
 public:
@@ -26,13 +28,14 @@ public:
     QPushButton* cmdLoad;
     QPushButton* cmdCancel;
 
-public slots:
-    void cmdBrowse_Click();
-    void cmdLoad_Click();
-    void cmdCancel_Click();
+    std::string FileText() const override;
+    void SetFileText(const std::string& text) override;
+    std::string KindText() const override;
+    void SetKindList(const std::vector<std::string>& items, int shown) override;
+    void Close(bool loaded) override;
 
 private:
-    levelart::ModVars& vars_;
+    forms::LoadForm form_;
 };
 
 }  // namespace ripper::ui

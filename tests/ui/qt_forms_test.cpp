@@ -1,4 +1,6 @@
-// The load dialog and the About box on real widgets, and the captions of all three forms.
+// The load dialog and the About box on real widgets - their controls against the layout tables,
+// the Tab key, the buttons reaching the forms, the kind list's typed text - and the captions of
+// all three forms in the form font. What the forms do is tested in tests/forms.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <memory>
 
+#include "layout_check.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
 #include "platform/scripted_dialogs.h"
@@ -20,37 +23,11 @@
 #include "ui/about_box.h"
 #include "ui/load_dialog.h"
 #include "ui/main_window.h"
-#include "ui/twips.h"
 
 using namespace ripper;
 using platform::ScriptedDialogs;
 
 namespace {
-
-struct Place {
-    const char* name;
-    int left, top, width, height;  // twips
-};
-
-// Checks every control's place and size, at 15 twips per pixel.
-void CheckPlaces(QWidget* form, std::initializer_list<Place> places) {
-    for (const Place& p : places) {
-        QWidget* w = p.name == form->objectName() ? nullptr : form->findChild<QWidget*>(p.name);
-        QVERIFY2(w != nullptr, p.name);
-        QCOMPARE(w->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15));
-    }
-}
-
-// The named widgets in the order the Tab key visits them, starting from first.
-QStringList FocusChain(QWidget* first, int count) {
-    QStringList names;
-    QWidget* w = first;
-    for (int guard = 0; guard < 200 && names.size() < count; ++guard, w = w->nextInFocusChain())
-        if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_") &&
-            !names.contains(w->objectName()))
-            names << w->objectName();
-    return names;
-}
 
 // The room a control's caption needs and the room the control gives it, in pixels, in the
 // control's own font and style. A button's caption needs its width plus the style's button
@@ -127,9 +104,10 @@ void CheckCaptionsFit(QWidget* form, int& controls) {
         if (rooms.empty() || w->objectName().isEmpty()) continue;
         ++controls;
         const QFontInfo font(w->font());
-        QVERIFY2(font.family() == ui::kFormFontFamily && font.pointSize() == ui::kFormFontPoints,
-                 qPrintable(w->objectName() + " is drawn in " + font.family() + " " +
-                            QString::number(font.pointSize())));
+        QVERIFY2(
+            font.family() == forms::kFormFont.family && font.pointSize() == forms::kFormFont.points,
+            qPrintable(w->objectName() + " is drawn in " + font.family() + " " +
+                       QString::number(font.pointSize())));
         for (const CaptionRoom& r : rooms) {
             const bool fits = r.needed.isValid() && r.needed.width() <= r.room.width() &&
                               r.needed.height() <= r.room.height();
@@ -167,65 +145,47 @@ private slots:
         dialogs.reset();
     }
 
-    void loadDialogFirstShowing() {
+    void loadDialogControls() {
+        vars->context.SaveStatePath = "/somewhere/state.gs1";
         ui::frmLoad form(*vars);
-        form.show();
-        QCOMPARE(form.windowTitle(), QString("Load a Save State"));
-        QCOMPARE(form.txtFile->text(), QString());
-        QCOMPARE(form.cmbLoadAs->currentText(), QString("Sonic 1 Save State"));
-        QCOMPARE(form.cmbLoadAs->count(), 5);
-        const char* items[] = {"Sonic 1 Save State", "Sonic 2 Save State", "Sonic 3 Save State",
-                               "Sonic Crackers Save State", "Sonic CD Save State"};
-        for (int i = 0; i < 5; ++i) QCOMPARE(form.cmbLoadAs->itemText(i), QString(items[i]));
-        QVERIFY(form.cmbLoadAs->isEditable());
-        QCOMPARE(form.frmSave->title(), QString("Save State"));
-        QCOMPARE(form.frmLoadAs->title(), QString("Load as"));
-        QCOMPARE(form.frmLoadAs->objectName(), QString("frmLoad"));
-        QCOMPARE(form.size(), QSize(4620 / 15, 1785 / 15));
+        ripper::testing::CheckAgainstLayout(&form, forms::LoadLayout());
         QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-        CheckPlaces(&form, {{"frmSave", 120, 120, 4215, 735},
-                            {"txtFile", 240, 240, 3495, 285},
-                            {"cmdBrowse", 3720, 240, 255, 255},
-                            {"cmbLoadAs", 120, 240, 2415, 315},
-                            {"cmdLoad", 2880, 960, 1695, 375},
-                            {"cmdCancel", 2880, 1320, 1695, 375}});
-        QCOMPARE(form.frmLoadAs->geometry(), QRect(8, 64, 177, 49));
-        QCOMPARE(FocusChain(form.frmSave, 7),
-                 QStringList({"frmSave", "txtFile", "cmdBrowse", "frmLoad", "cmbLoadAs", "cmdLoad",
-                              "cmdCancel"}));
+        // What the form put in the view: the last path and the five kinds, the first shown.
+        QCOMPARE(form.txtFile->text(), QString("/somewhere/state.gs1"));
+        QCOMPARE(form.cmbLoadAs->count(), 5);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(form.cmbLoadAs->itemText(i),
+                     QString(levelart::ItemText(levelart::kAllKinds[i])));
+        QCOMPARE(form.cmbLoadAs->currentText(), QString("Sonic 1 Save State"));
+        ripper::testing::CheckTabWalk(&form, forms::LoadLayout());
     }
 
-    void loadAndShowAgain() {
-        const QString path = QString::fromStdString(Sample(levelart::LoadAs::Sonic2));
-        {
-            ui::frmLoad form(*vars);
-            form.show();
-            form.txtFile->setText(path);
-            form.cmbLoadAs->setCurrentIndex(1);
-            QTest::mouseClick(form.cmdLoad, Qt::LeftButton);
-            QCOMPARE(form.result(), int(QDialog::Accepted));
-            QVERIFY(!form.isVisible());
-        }
-        QCOMPARE(vars->context.Kind, levelart::LoadAs::Sonic2);
-        ui::frmLoad again(*vars);
-        QCOMPARE(again.txtFile->text(), path);
-        QCOMPARE(again.cmbLoadAs->currentText(), QString("Sonic 1 Save State"));
-    }
-
-    void loadWithAnEmptyBoxKeepsTheDialogOpen() {
+    // The buttons reach the form, and the form reads and writes the real controls.
+    void loadDialogButtons() {
         ui::frmLoad form(*vars);
         form.show();
-        form.cmbLoadAs->setEditText("Sonic 3 Save State");
-        QTest::mouseClick(form.cmdLoad, Qt::LeftButton);
+        dialogs->files = {Sample(levelart::LoadAs::Sonic2)};
+        QTest::mouseClick(form.cmdBrowse, Qt::LeftButton);
+        QCOMPARE(form.txtFile->text().toStdString(), Sample(levelart::LoadAs::Sonic2));
+
+        form.txtFile->clear();
+        QTest::mouseClick(form.cmdLoad, Qt::LeftButton);  // nothing to load: stays open
         QVERIFY(form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Rejected));
-        QCOMPARE(form.cmbLoadAs->currentText(), QString("Sonic 3 Save State"));
-        QCOMPARE(dialogs->shown.size(), size_t(1));
-        QCOMPARE(dialogs->shown[0].text, std::string("You should select a Save State!"));
-        QCOMPARE(dialogs->shown[0].title, std::string("Error!"));
+        QCOMPARE(dialogs->MessageBoxes().size(), size_t(1));
+
+        form.txtFile->setText(QString::fromStdString(Sample(levelart::LoadAs::Sonic2)));
+        form.cmbLoadAs->setCurrentIndex(1);
+        QTest::mouseClick(form.cmdLoad, Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(vars->context.SaveStatePath, Sample(levelart::LoadAs::Sonic2));
+        QCOMPARE(vars->context.Kind, levelart::LoadAs::Sonic2);
     }
 
+    // The kind list's text as the user leaves it goes to the load: a text that names no item
+    // loads as the previous kind, without a notice.
     void aTypedKindLoadsWithThePreviousKind() {
         QVERIFY(
             levelart::LoadSaveState(*vars, Sample(levelart::LoadAs::Sonic3), "Sonic 3 Save State"));
@@ -256,22 +216,6 @@ private slots:
             QCOMPARE(vars->context.MmdPath, std::string());
             QCOMPARE(vars->context.Kind, levelart::LoadAs::Sonic1);
         }
-    }
-
-    void browseFillsTheFileBox() {
-        ui::frmLoad form(*vars);
-        form.show();
-        dialogs->files = {"/somewhere/state.gs3", ""};
-        QTest::mouseClick(form.cmdBrowse, Qt::LeftButton);
-        QCOMPARE(form.txtFile->text(), QString("/somewhere/state.gs3"));
-        QCOMPARE(dialogs->shown.size(), size_t(1));
-        const auto& shown = dialogs->shown[0];
-        QCOMPARE(shown.kind, ScriptedDialogs::Kind::OpenFile);
-        QCOMPARE(shown.setup.title, std::string("Open a Sonic Gens Savestate"));
-        QCOMPARE(shown.setup.initialFolder, platform::ProgramFolder());
-        QCOMPARE(platform::FilterText(shown.setup.filters), std::string("Gens Savestate|*.gs?"));
-        QTest::mouseClick(form.cmdBrowse, Qt::LeftButton);  // cancelled
-        QCOMPARE(form.txtFile->text(), QString("/somewhere/state.gs3"));
     }
 
     // The form font is named, not left to the machine, and every caption of the three forms
@@ -349,52 +293,38 @@ private slots:
 
     void aboutBox() {
         ui::frmAbout about;
+        ripper::testing::CheckAgainstLayout(&about, forms::AboutLayout());
         about.show();
-        QCOMPARE(about.windowTitle(), QString("About Kestova and this Tool"));
-        QCOMPARE(about.size(), QSize(3795 / 15, 3600 / 15));
-        QCOMPARE(about.pos(), QPoint(2340 / 15, 1935 / 15));
-        QCOMPARE(about.Label2->text(), QString("Special thanks to :"));
-        QCOMPARE(about.Label3->text(), QString("-Brannock (Support and help on data ripping)"));
-        QCOMPARE(about.Command1->text(), QString("Ok"));
-        // Every credit line: a hyphen, a name, a space and the contribution in parentheses.
-        const QRegularExpression credit("^-[^ (][^(]* \\([^)]+\\)$");
-        for (QLabel* line : {about.Label3, about.Label4, about.Label5, about.Label6, about.Label7})
-            QVERIFY2(credit.match(line->text()).hasMatch(), qPrintable(line->text()));
-        QVERIFY(about.Label5->text().endsWith("(Bit Shift explanation)"));
-        QVERIFY(about.Label6->text().endsWith("(Vexbit DLL)"));
-        QVERIFY(about.Label7->text().endsWith("(Bitmap routines)"));
-        // Label9 names the guide's author, whom Label1 credits, and Label8 is that person's page.
-        QVERIFY(about.Label9->text().endsWith(" Home Page:"));
-        const QString author = about.Label9->text().chopped(int(strlen(" Home Page:")));
-        QVERIFY(about.Label1->text().contains("Kestova"));
-        QVERIFY(about.Label1->text().endsWith("guide written by " + author));
-        QCOMPARE(about.Label8->text(), "https://" + author.toLower() + ".example.org/");
-        QCOMPARE(about.Label1->text().count('\n'), 1);
-        CheckPlaces(&about, {{"Label1", 120, 240, 3135, 495},
-                             {"Label2", 120, 720, 3135, 255},
-                             {"Label3", 240, 960, 3495, 255},
-                             {"Label4", 240, 1200, 2535, 255},
-                             {"Label5", 240, 1440, 2535, 255},
-                             {"Label6", 240, 1680, 2535, 255},
-                             {"Label7", 240, 1920, 2535, 255},
-                             {"Command1", 840, 2520, 2175, 375},
-                             {"Label9", 120, 3000, 2775, 255},
-                             {"Label8", 120, 3240, 3615, 255}});
+        const forms::ScreenPlace place = forms::AboutLayout().place.value();
+        QCOMPARE(about.pos(), QPoint(place.left / 15, place.top / 15));
         int focusable = 0;
         for (QWidget* w : about.findChildren<QWidget*>())
             if (w->focusPolicy() != Qt::NoFocus) ++focusable;
         QCOMPARE(focusable, 1);
-        QVERIFY(about.Command1->focusPolicy() & Qt::TabFocus);
+        ripper::testing::CheckTabWalk(&about, forms::AboutLayout());
         // The address can still be selected, but clicking it leaves the focus on "Ok".
         QVERIFY(about.Label8->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QVERIFY(QTest::qWaitForWindowActive(&about));
         QCOMPARE(about.focusWidget(), about.Command1);
         QTest::mouseClick(about.Label8, Qt::LeftButton);
         QCOMPARE(about.focusWidget(), about.Command1);
         QTest::mouseClick(about.Command1, Qt::LeftButton);
         QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    void aboutBoxEnterAndTheCloseBox() {
+        for (bool closeBox : {false, true}) {
+            ui::frmAbout about;
+            about.show();
+            QVERIFY(QTest::qWaitForWindowActive(&about));
+            if (closeBox)
+                about.close();
+            else
+                QTest::keyClick(&about, Qt::Key_Return);
+            QVERIFY(!about.isVisible());
+        }
     }
 };
 
 QTEST_MAIN(FormsTest)
-#include "forms_test.moc"
+#include "qt_forms_test.moc"

@@ -1,0 +1,131 @@
+#include "forms/form_layout.h"
+
+#include <array>
+
+#include "levelart/tables.h"
+
+namespace ripper::forms {
+
+namespace {
+
+using K = ControlKind;
+
+constexpr Control Make(std::string_view name, ControlKind kind, std::string_view caption,
+                       TwipsRect place, int tabIndex, std::string_view parent = {}) {
+    Control control;
+    control.name = name;
+    control.kind = kind;
+    control.caption = caption;
+    control.place = place;
+    control.tabIndex = tabIndex;
+    control.parent = parent;
+    return control;
+}
+
+constexpr Control Button(std::string_view name, std::string_view caption, TwipsRect place,
+                         int tabIndex, std::string_view parent = {}) {
+    return Make(name, K::Button, caption, place, tabIndex, parent);
+}
+
+constexpr Control DefaultButton(std::string_view name, std::string_view caption, TwipsRect place,
+                                int tabIndex) {
+    Control control = Make(name, K::Button, caption, place, tabIndex);
+    control.isDefault = true;
+    return control;
+}
+
+constexpr Control ScrollBar(std::string_view name, TwipsRect place, int tabIndex, int max) {
+    Control control = Make(name, K::ScrollBar, {}, place, tabIndex);
+    control.max = max;
+    return control;
+}
+
+constexpr Control Picture(std::string_view name, TwipsRect place, int tabIndex) {
+    return Make(name, K::PictureBox, {}, place, tabIndex);
+}
+
+constexpr Control Label(std::string_view name, std::string_view caption, TwipsRect place) {
+    return Make(name, K::Label, caption, place, kNoTab);
+}
+
+constexpr int kMainCommands = 12;
+constexpr int kSwatches = levelart::kPalleteLines * levelart::kColorsPerLine;
+
+// The commands, then the palette: swatch n shows entry n % 16 of line n / 16.
+constexpr std::array<Control, kMainCommands + kSwatches> MakeMainControls() {
+    std::array<Control, kMainCommands + kSwatches> controls = {{
+        Button("cmdLoad", "Load Save State", {6720, 4080, 1575, 255}, 0),
+        ScrollBar("VScroll2", {1440, 2160, 255, 1935}, 1, 1019),
+        Picture("Picture1", {120, 2160, 1335, 1935}, 2),
+        Picture("Picture2", {1800, 2160, 1935, 1935}, 3),
+        ScrollBar("VScroll3", {3720, 2160, 255, 1935}, 4, 255),
+        Button("cmdSave16x16", "Dump 16x16 Tiles", {120, 4080, 1575, 255}, 5),
+        Button("cmdSave128x128", "Dump 128x128 Tiles", {1800, 4080, 2175, 255}, 6),
+        Button("Command1", "Set a color for the first column (on every row)",
+               {120, 1680, 3855, 255}, 7),
+        Button("cmdAbout", "About...", {5040, 4080, 1575, 255}, 8),
+        Picture("Picture3", {4080, 120, 3855, 3615}, 9),
+        ScrollBar("VScroll1", {7920, 120, 255, 3615}, 10, 255),
+        Button("cmd256x256", "Dump 256x256 Tiles", {4080, 3720, 4215, 255}, 11),
+    }};
+    for (int n = 0; n < kSwatches; ++n) {
+        const int line = n / levelart::kColorsPerLine, entry = n % levelart::kColorsPerLine;
+        Control& swatch = controls[kMainCommands + n];
+        swatch = Make("shpPallete", K::Shape, {}, {120 + 240 * entry, 240 + 360 * line, 255, 255},
+                      kNoTab);
+        swatch.index = n;
+    }
+    return controls;
+}
+
+constexpr auto kMainControls = MakeMainControls();
+
+constexpr Control kLoadControls[] = {
+    Make("frmSave", K::Frame, "Save State", {120, 120, 4215, 735}, 0),
+    Make("txtFile", K::TextBox, {}, {240, 240, 3495, 285}, 1, "frmSave"),
+    Button("cmdBrowse", "...", {3720, 240, 255, 255}, 2, "frmSave"),
+    // The "Load as" frame shares the form's name.
+    Make("frmLoad", K::Frame, "Load as", {120, 960, 2655, 735}, 3),
+    Make("cmbLoadAs", K::ComboBox, {}, {120, 240, 2415, 315}, 4, "frmLoad"),
+    Button("cmdLoad", "Load", {2880, 960, 1695, 375}, 5),
+    Button("cmdCancel", "Cancel", {2880, 1320, 1695, 375}, 6),
+};
+
+constexpr Control kAboutControls[] = {
+    Label("Label1", "Made by Kestova, following the level\nhacking guide written by Hexwarden",
+          {120, 240, 3135, 495}),
+    Label("Label2", "Special thanks to :", {120, 720, 3135, 255}),
+    Label("Label3", "-Brannock (Support and help on data ripping)", {240, 960, 3495, 255}),
+    Label("Label4", "-Quillfeather (C++ support)", {240, 1200, 2535, 255}),
+    Label("Label5", "-Nibbler (Bit Shift explanation)", {240, 1440, 2535, 255}),
+    Label("Label6", "-Patchwork (Vexbit DLL)", {240, 1680, 2535, 255}),
+    Label("Label7", "-Pixelmoth (Bitmap routines)", {240, 1920, 2535, 255}),
+    DefaultButton("Command1", "Ok", {840, 2520, 2175, 375}, 0),
+    Label("Label9", "Hexwarden Home Page:", {120, 3000, 2775, 255}),
+    Label("Label8", "https://hexwarden.example.org/", {120, 3240, 3615, 255}),
+};
+
+const FormLayout kMain{"frmMain", "Kestova Ripping Tool", 8325, 4425, std::nullopt, kMainControls};
+const FormLayout kLoad{"frmLoad", "Load a Save State", 4620, 1785, std::nullopt, kLoadControls};
+const FormLayout kAbout{"frmAbout", "About Kestova and this Tool", 3795,
+                        3600,       ScreenPlace{2340, 1935},       kAboutControls};
+
+}  // namespace
+
+const FormLayout& MainLayout() { return kMain; }
+const FormLayout& LoadLayout() { return kLoad; }
+const FormLayout& AboutLayout() { return kAbout; }
+
+std::string ControlName(const Control& control) {
+    std::string name(control.name);
+    if (control.index >= 0) name.append("(").append(std::to_string(control.index)).append(")");
+    return name;
+}
+
+const Control* FindControl(const FormLayout& form, std::string_view name, int index) {
+    for (const Control& control : form.controls)
+        if (control.name == name && control.index == index) return &control;
+    return nullptr;
+}
+
+}  // namespace ripper::forms

@@ -1,0 +1,86 @@
+// The three forms' controls as data - name, kind, caption, place in twips, tab order, frame -
+// from which every window builds its widgets and against which its tests check them.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ripper::forms {
+
+// Places are in twips, 15 to a pixel at 96 dots per inch.
+inline constexpr int kTwipsPerPixel = 15;
+
+constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
+
+// The captions were sized for an 8-point dialog font of about 5 pixels to the average character,
+// drawn with whole-pixel advances. Liberation Sans (Debian's fonts-liberation2) at 8 points,
+// fully hinted so that its advances are whole pixels too, keeps every caption within its
+// control; the machine's usual sans-serif is wider and cut them, so the family is named rather
+// than left to whatever the machine resolves.
+struct FontSpec {
+    const char* family;
+    int points;
+};
+inline constexpr FontSpec kFormFont{"Liberation Sans", 8};
+
+enum class ControlKind {
+    Frame,       // a captioned frame that holds other controls
+    Button,      // a push button
+    TextBox,     // one line of editable text
+    ComboBox,    // a drop-down list whose text can also be typed, and is used as typed
+    Label,       // text that takes no focus
+    ScrollBar,   // vertical, 0 to max, moved by 1 for an arrow or a page click
+    PictureBox,  // shows what is drawn onto its surface
+    Shape,       // a filled square with a one-pixel black border
+};
+
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A control that the Tab key never visits.
+inline constexpr int kNoTab = -1;
+
+struct Control {
+    std::string_view name;
+    int index = -1;  // place in a control array, -1 for a control of its own
+    ControlKind kind = ControlKind::Label;
+    std::string_view caption;  // a button's, label's or frame's text
+    TwipsRect place;           // within the parent: the form, or the frame named below
+    int tabIndex = kNoTab;     // visiting order of the Tab key, from 0
+    std::string_view parent;   // the frame holding the control; empty for the form
+    int max = 0;               // a scroll bar's largest value
+    bool isDefault = false;    // the button that Enter presses; no other button does
+};
+
+struct ScreenPlace {
+    int left = 0;
+    int top = 0;
+};
+
+struct FormLayout {
+    std::string_view name;
+    std::string_view caption;  // the title bar
+    int width = 0;             // the inside of the form, twips
+    int height = 0;
+    std::optional<ScreenPlace> place;  // where the form stands on the screen, when it says
+    // In the order they are made: frames before what they hold, later controls over earlier.
+    std::span<const Control> controls;
+};
+
+const FormLayout& MainLayout();
+const FormLayout& LoadLayout();
+const FormLayout& AboutLayout();
+
+// "cmdLoad", or "shpPallete(5)" for an element of a control array.
+std::string ControlName(const Control& control);
+
+// The control of that name (and index, in an array); nullptr when the form has none.
+const Control* FindControl(const FormLayout& form, std::string_view name, int index = -1);
+
+}  // namespace ripper::forms

@@ -1,0 +1,111 @@
+#include "ui/form_builder.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "ui/picture_box.h"
+#include "ui/swatch.h"
+#include "ui/twips.h"
+#include "ui/window_icon.h"
+
+namespace ripper::ui {
+
+namespace {
+
+using forms::ControlKind;
+
+QWidget* MakeWidget(const forms::Control& control, QWidget* parent) {
+    const QString caption = QtString(control.caption);
+    switch (control.kind) {
+        case ControlKind::Frame:
+            return new QGroupBox(caption, parent);
+        case ControlKind::Button: {
+            auto* button = new QPushButton(caption, parent);
+            // Enter presses the default button and no other: a dialog without one (the load
+            // dialog) is never closed by Enter in its file box.
+            button->setAutoDefault(control.isDefault);
+            button->setDefault(control.isDefault);
+            return button;
+        }
+        case ControlKind::TextBox:
+            return new QLineEdit(parent);
+        case ControlKind::ComboBox: {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            // A typed text is used exactly as typed. The completer an editable combo box gets
+            // would complete it, and its case-insensitive matching makes Return and losing the
+            // focus replace it with an item of another case; without it the box matches items
+            // only exactly.
+            combo->setCompleter(nullptr);
+            return combo;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(caption, parent);
+            label->setFocusPolicy(Qt::NoFocus);
+            return label;
+        }
+        case ControlKind::ScrollBar: {
+            // A dragged thumb reports once, when it is let go.
+            auto* bar = new QScrollBar(Qt::Vertical, parent);
+            bar->setRange(0, control.max);
+            bar->setSingleStep(1);
+            bar->setPageStep(1);
+            bar->setTracking(false);
+            return bar;
+        }
+        case ControlKind::PictureBox: {
+            auto* picture = new PictureBox(parent, TwipsRect(control.place));
+            picture->setFocusPolicy(Qt::TabFocus);
+            return picture;
+        }
+        case ControlKind::Shape:
+            return new SwatchShape(parent);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString QtString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void BuildForm(QWidget* form, const forms::FormLayout& layout) {
+    form->setObjectName(QtString(layout.name));
+    form->setWindowTitle(QtString(layout.caption));
+    form->setWindowIcon(WindowIcon());
+    form->setFixedSize(TwipsSize(layout.width, layout.height));
+    form->setFont(FormFont());
+    if (layout.place) form->move(forms::Px(layout.place->left), forms::Px(layout.place->top));
+
+    std::map<std::string_view, QWidget*> frames;
+    std::vector<std::pair<int, QWidget*>> tabOrder;
+    for (const forms::Control& control : layout.controls) {
+        QWidget* parent = control.parent.empty() ? form : frames.at(control.parent);
+        QWidget* widget = MakeWidget(control, parent);
+        widget->setObjectName(QString::fromStdString(forms::ControlName(control)));
+        widget->setGeometry(TwipsRect(control.place));
+        if (control.kind == ControlKind::Frame) frames[control.name] = widget;
+        if (control.tabIndex != forms::kNoTab) tabOrder.emplace_back(control.tabIndex, widget);
+    }
+
+    std::sort(tabOrder.begin(), tabOrder.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    for (const auto& [index, widget] : tabOrder)
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            widget->setFocus();
+            break;
+        }
+}
+
+}  // namespace ripper::ui

@@ -1,0 +1,30 @@
+// Builds a Qt form from its layout table: the form's name, title, size and font, and one widget
+// per control, so that the Qt window and every other window show the same forms.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <string_view>
+
+#include "forms/form_layout.h"
+
+namespace ripper::ui {
+
+// Makes the controls in table order with their names, places, captions and tab order, and gives
+// the focus to the first control in tab order that takes it. A frame is a QGroupBox, a button a
+// QPushButton, a text box a QLineEdit, a combo box an editable QComboBox, a label a QLabel, a
+// scroll bar a vertical QScrollBar, a picture box a PictureBox and a shape a SwatchShape.
+void BuildForm(QWidget* form, const forms::FormLayout& layout);
+
+// A text of the layout tables (UTF-8) as Qt holds it.
+QString QtString(std::string_view text);
+
+// A control that BuildForm made, by its name ("shpPallete(5)" for an array's element).
+template <typename Widget>
+Widget* Made(QWidget* form, const QString& name) {
+    Widget* widget = form->findChild<Widget*>(name);
+    Q_ASSERT(widget != nullptr);
+    return widget;
+}
+
+}  // namespace ripper::ui

@@ -1,0 +1,218 @@
+// The forms' control tables: the places, captions and tab order of the forms as they were drawn,
+// and the rules every window relies on when it builds from them.
+#include "forms/form_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace ripper::forms {
+namespace {
+
+using K = ControlKind;
+
+struct Expected {
+    const char* name;
+    K kind;
+    const char* caption;
+    TwipsRect place;
+    int tabIndex;
+    const char* parent = "";
+    int max = 0;
+};
+
+void ExpectControls(const FormLayout& form, const std::vector<Expected>& expected) {
+    ASSERT_GE(form.controls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Control& c = form.controls[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(c.name, e.name);
+        EXPECT_EQ(c.index, -1);
+        EXPECT_EQ(c.kind, e.kind);
+        EXPECT_EQ(c.caption, e.caption);
+        EXPECT_EQ(c.place.left, e.place.left);
+        EXPECT_EQ(c.place.top, e.place.top);
+        EXPECT_EQ(c.place.width, e.place.width);
+        EXPECT_EQ(c.place.height, e.place.height);
+        EXPECT_EQ(c.tabIndex, e.tabIndex);
+        EXPECT_EQ(c.parent, e.parent);
+        EXPECT_EQ(c.max, e.max);
+    }
+}
+
+// "-Name (contribution)": a hyphen, a name that starts with neither a space nor a parenthesis,
+// a space, and a contribution in parentheses that ends the line.
+bool IsCredit(std::string_view line) {
+    const std::size_t open = line.find('(');
+    if (line.size() < 2 || line[0] != '-' || line[1] == ' ' || line[1] == '(') return false;
+    if (open == std::string_view::npos || open < 3 || line[open - 1] != ' ') return false;
+    const std::string_view inside = line.substr(open + 1);
+    return inside.size() >= 2 && inside.back() == ')' && inside.find(')') == inside.size() - 1;
+}
+
+TEST(FormLayout, CreditLinePattern) {
+    for (const char* line : {"-Nibbler (Bit Shift explanation)", "-A B (c)"})
+        EXPECT_TRUE(IsCredit(line)) << line;
+    for (const char* line :
+         {"Nibbler (Bit Shift explanation)", "- Nibbler (x)", "-(x)", "-Nibbler(x)", "-Nibbler ()",
+          "-Nibbler (x) more", "-Nibbler (x))", "-Nibbler"})
+        EXPECT_FALSE(IsCredit(line)) << line;
+}
+
+TEST(FormLayout, MainForm) {
+    const FormLayout& form = MainLayout();
+    EXPECT_EQ(form.name, "frmMain");
+    EXPECT_EQ(form.caption, "Kestova Ripping Tool");
+    EXPECT_EQ(form.width, 8325);
+    EXPECT_EQ(form.height, 4425);
+    EXPECT_FALSE(form.place.has_value());
+    ExpectControls(form,
+                   {{"cmdLoad", K::Button, "Load Save State", {6720, 4080, 1575, 255}, 0},
+                    {"VScroll2", K::ScrollBar, "", {1440, 2160, 255, 1935}, 1, "", 1019},
+                    {"Picture1", K::PictureBox, "", {120, 2160, 1335, 1935}, 2},
+                    {"Picture2", K::PictureBox, "", {1800, 2160, 1935, 1935}, 3},
+                    {"VScroll3", K::ScrollBar, "", {3720, 2160, 255, 1935}, 4, "", 255},
+                    {"cmdSave16x16", K::Button, "Dump 16x16 Tiles", {120, 4080, 1575, 255}, 5},
+                    {"cmdSave128x128", K::Button, "Dump 128x128 Tiles", {1800, 4080, 2175, 255}, 6},
+                    {"Command1",
+                     K::Button,
+                     "Set a color for the first column (on every row)",
+                     {120, 1680, 3855, 255},
+                     7},
+                    {"cmdAbout", K::Button, "About...", {5040, 4080, 1575, 255}, 8},
+                    {"Picture3", K::PictureBox, "", {4080, 120, 3855, 3615}, 9},
+                    {"VScroll1", K::ScrollBar, "", {7920, 120, 255, 3615}, 10, "", 255},
+                    {"cmd256x256", K::Button, "Dump 256x256 Tiles", {4080, 3720, 4215, 255}, 11}});
+    // Swatch n shows entry n % 16 of palette line n / 16: a row of 16 squares per line.
+    ASSERT_EQ(form.controls.size(), 12u + 64u);
+    for (int n = 0; n < 64; ++n) {
+        const Control* swatch = FindControl(form, "shpPallete", n);
+        ASSERT_NE(swatch, nullptr) << n;
+        EXPECT_EQ(ControlName(*swatch), "shpPallete(" + std::to_string(n) + ")");
+        EXPECT_EQ(swatch->kind, K::Shape);
+        EXPECT_EQ(swatch->tabIndex, kNoTab);
+        EXPECT_EQ(swatch->place.left, 120 + 240 * (n % 16)) << n;
+        EXPECT_EQ(swatch->place.top, 240 + 360 * (n / 16)) << n;
+        EXPECT_EQ(swatch->place.width, 255);
+        EXPECT_EQ(swatch->place.height, 255);
+    }
+    EXPECT_EQ(FindControl(form, "shpPallete", 64), nullptr);
+    EXPECT_EQ(FindControl(form, "shpPallete"), nullptr);
+}
+
+TEST(FormLayout, LoadForm) {
+    const FormLayout& form = LoadLayout();
+    EXPECT_EQ(form.name, "frmLoad");
+    EXPECT_EQ(form.caption, "Load a Save State");
+    EXPECT_EQ(form.width, 4620);
+    EXPECT_EQ(form.height, 1785);
+    EXPECT_FALSE(form.place.has_value());
+    ExpectControls(form, {{"frmSave", K::Frame, "Save State", {120, 120, 4215, 735}, 0},
+                          {"txtFile", K::TextBox, "", {240, 240, 3495, 285}, 1, "frmSave"},
+                          {"cmdBrowse", K::Button, "...", {3720, 240, 255, 255}, 2, "frmSave"},
+                          // The "Load as" frame bears the form's own name.
+                          {"frmLoad", K::Frame, "Load as", {120, 960, 2655, 735}, 3},
+                          {"cmbLoadAs", K::ComboBox, "", {120, 240, 2415, 315}, 4, "frmLoad"},
+                          {"cmdLoad", K::Button, "Load", {2880, 960, 1695, 375}, 5},
+                          {"cmdCancel", K::Button, "Cancel", {2880, 1320, 1695, 375}, 6}});
+    EXPECT_EQ(form.controls.size(), 7u);
+    // Enter must not load or cancel by itself.
+    for (const Control& c : form.controls) EXPECT_FALSE(c.isDefault) << c.name;
+}
+
+TEST(FormLayout, AboutForm) {
+    const FormLayout& form = AboutLayout();
+    EXPECT_EQ(form.name, "frmAbout");
+    EXPECT_EQ(form.caption, "About Kestova and this Tool");
+    EXPECT_EQ(form.width, 3795);
+    EXPECT_EQ(form.height, 3600);
+    ASSERT_TRUE(form.place.has_value());
+    EXPECT_EQ(form.place->left, 2340);
+    EXPECT_EQ(form.place->top, 1935);
+    const char* const made =
+        "Made by Kestova, following the level\nhacking guide written by Hexwarden";
+    ExpectControls(
+        form,
+        {{"Label1", K::Label, made, {120, 240, 3135, 495}, kNoTab},
+         {"Label2", K::Label, "Special thanks to :", {120, 720, 3135, 255}, kNoTab},
+         {"Label3",
+          K::Label,
+          "-Brannock (Support and help on data ripping)",
+          {240, 960, 3495, 255},
+          kNoTab},
+         {"Label4", K::Label, "-Quillfeather (C++ support)", {240, 1200, 2535, 255}, kNoTab},
+         {"Label5", K::Label, "-Nibbler (Bit Shift explanation)", {240, 1440, 2535, 255}, kNoTab},
+         {"Label6", K::Label, "-Patchwork (Vexbit DLL)", {240, 1680, 2535, 255}, kNoTab},
+         {"Label7", K::Label, "-Pixelmoth (Bitmap routines)", {240, 1920, 2535, 255}, kNoTab},
+         {"Command1", K::Button, "Ok", {840, 2520, 2175, 375}, 0},
+         {"Label9", K::Label, "Hexwarden Home Page:", {120, 3000, 2775, 255}, kNoTab},
+         {"Label8", K::Label, "https://hexwarden.example.org/", {120, 3240, 3615, 255}, kNoTab}});
+    EXPECT_EQ(form.controls.size(), 10u);
+    EXPECT_TRUE(FindControl(form, "Command1")->isDefault);
+}
+
+// The credits hang together: every thanks line reads "-Name (contribution)", Label9 names the
+// guide's author whom Label1 credits, and Label8 is that author's page.
+TEST(FormLayout, AboutCredits) {
+    const FormLayout& form = AboutLayout();
+    auto caption = [&](const char* name) { return std::string(FindControl(form, name)->caption); };
+    for (const char* line : {"Label3", "Label4", "Label5", "Label6", "Label7"})
+        EXPECT_TRUE(IsCredit(caption(line))) << caption(line);
+    const std::string home = " Home Page:";
+    const std::string page = caption("Label9");
+    ASSERT_GT(page.size(), home.size());
+    ASSERT_EQ(page.substr(page.size() - home.size()), home);
+    std::string author = page.substr(0, page.size() - home.size());
+    const std::string by = "guide written by " + author;
+    const std::string made = caption("Label1");
+    EXPECT_NE(made.find("Kestova"), std::string::npos);
+    EXPECT_EQ(made.substr(made.size() - by.size()), by);
+    EXPECT_EQ(std::count(made.begin(), made.end(), '\n'), 1);
+    std::transform(author.begin(), author.end(), author.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    EXPECT_EQ(caption("Label8"), "https://" + author + ".example.org/");
+}
+
+// What a window building from a table takes for granted: one control to a name, tab indexes
+// 0, 1, 2... without gaps, frames made before what they hold, and every control inside its
+// parent. At most one default button.
+TEST(FormLayout, EveryTableCanBeBuiltAsItIs) {
+    for (const FormLayout* form : {&MainLayout(), &LoadLayout(), &AboutLayout()}) {
+        SCOPED_TRACE(std::string(form->name));
+        std::set<std::string> names;
+        std::vector<int> tabs;
+        std::vector<const Control*> frames;
+        int defaults = 0;
+        for (const Control& c : form->controls) {
+            SCOPED_TRACE(ControlName(c));
+            EXPECT_TRUE(names.insert(ControlName(c)).second);
+            if (c.tabIndex != kNoTab) tabs.push_back(c.tabIndex);
+            defaults += c.isDefault;
+            EXPECT_TRUE(c.isDefault == false || c.kind == K::Button);
+            TwipsRect room{0, 0, form->width, form->height};
+            if (!c.parent.empty()) {
+                auto frame = std::find_if(frames.begin(), frames.end(),
+                                          [&](const Control* f) { return f->name == c.parent; });
+                ASSERT_NE(frame, frames.end()) << "no frame " << c.parent << " before it";
+                room = {0, 0, (*frame)->place.width, (*frame)->place.height};
+            }
+            EXPECT_GE(c.place.left, 0);
+            EXPECT_GE(c.place.top, 0);
+            EXPECT_GT(c.place.width, 0);
+            EXPECT_GT(c.place.height, 0);
+            EXPECT_LE(c.place.left + c.place.width, room.width);
+            EXPECT_LE(c.place.top + c.place.height, room.height);
+            if (c.kind == K::Frame) frames.push_back(&c);
+            EXPECT_EQ(c.max > 0, c.kind == K::ScrollBar);
+        }
+        std::sort(tabs.begin(), tabs.end());
+        for (std::size_t i = 0; i < tabs.size(); ++i) EXPECT_EQ(tabs[i], static_cast<int>(i));
+        EXPECT_LE(defaults, 1);
+    }
+}
+
+}  // namespace
+}  // namespace ripper::forms

@@ -1,0 +1,136 @@
+// The load dialog's behaviour on a stand-in view, with the dialogs answered by the scripted
+// backend.
+#include "forms/load_form.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fake_views.h"
+#include "levelart/load_sequence.h"
+#include "platform/files.h"
+#include "platform/scripted_dialogs.h"
+#include "support/same_table.h"
+#include "support/sample_folder.h"
+
+namespace ripper::forms {
+namespace {
+
+using levelart::LoadAs;
+using platform::ScriptedDialogs;
+using testing::FakeLoadView;
+
+class LoadFormTest : public ::testing::Test {
+protected:
+    std::string Sample(LoadAs kind) const { return folder.Sample(kind); }
+
+    ripper::testing::SampleFolder folder;
+    std::unique_ptr<levelart::ModVars> vars = std::make_unique<levelart::ModVars>();
+    ScriptedDialogs dialogs;
+    platform::ScopedDialogs scope{dialogs};
+    FakeLoadView view;
+    LoadForm form{*vars, view};
+};
+
+TEST_F(LoadFormTest, EachShowingStartsWithTheLastPathAndTheFirstKind) {
+    form.Form_Load();
+    EXPECT_EQ(view.file, "");
+    EXPECT_EQ(view.items, (std::vector<std::string>{
+                              "Sonic 1 Save State", "Sonic 2 Save State", "Sonic 3 Save State",
+                              "Sonic Crackers Save State", "Sonic CD Save State"}));
+    EXPECT_EQ(view.kind, "Sonic 1 Save State");
+
+    view.file = Sample(LoadAs::Sonic2);
+    view.kind = "Sonic 2 Save State";
+    form.cmdLoad_Click();
+    ASSERT_EQ(view.closed, true);
+
+    FakeLoadView again;
+    LoadForm next(*vars, again);
+    next.Form_Load();
+    EXPECT_EQ(again.file, Sample(LoadAs::Sonic2));
+    EXPECT_EQ(again.kind, "Sonic 1 Save State");
+    EXPECT_EQ(again.items.size(), 5u);
+}
+
+TEST_F(LoadFormTest, LoadTakesTheFileBoxAndTheKindTextClosesAndRaisesThePaletteSignal) {
+    int raised = 0;
+    vars->PalleteChanged.Subscribe([&] { ++raised; });
+    form.Form_Load();
+    view.file = Sample(LoadAs::Sonic3);
+    view.kind = "Sonic 3 Save State";
+    form.cmdLoad_Click();
+    EXPECT_EQ(view.closed, true);
+    EXPECT_EQ(vars->context.SaveStatePath, Sample(LoadAs::Sonic3));
+    EXPECT_EQ(vars->context.Kind, LoadAs::Sonic3);
+    EXPECT_FALSE(ripper::testing::EmptyArt(vars->art));
+    EXPECT_EQ(raised, 1);
+}
+
+// A load that cannot be done leaves the dialog open for another try, with an error box.
+TEST_F(LoadFormTest, ALoadThatFailsKeepsTheDialogOpen) {
+    struct Case {
+        std::string file;
+        std::string box;
+    } const cases[] = {{"", "You should select a Save State!"},
+                       {folder / "missing.gs0", "missing.gs0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.shown.clear();
+        form.Form_Load();
+        view.file = c.file;
+        view.kind = "Sonic 3 Save State";
+        form.cmdLoad_Click();
+        EXPECT_FALSE(view.closed.has_value());
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::MessageBox);
+        EXPECT_EQ(dialogs.shown[0].title, "Error!");
+        EXPECT_NE(dialogs.shown[0].text.find(c.box), std::string::npos) << dialogs.shown[0].text;
+        EXPECT_TRUE(ripper::testing::EmptyArt(vars->art));
+        EXPECT_EQ(vars->context.Kind, LoadAs::Sonic1);
+        EXPECT_EQ(view.file, c.file);
+        EXPECT_EQ(view.kind, "Sonic 3 Save State");
+    }
+}
+
+TEST_F(LoadFormTest, BrowsePutsTheChosenFileInTheFileBoxAndACancelLeavesIt) {
+    form.Form_Load();
+    view.file = "typed.gs0";
+    dialogs.files = {"/somewhere/state.gs3", ""};
+    form.cmdBrowse_Click();
+    EXPECT_EQ(view.file, "/somewhere/state.gs3");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const ScriptedDialogs::Shown& shown = dialogs.shown[0];
+    EXPECT_EQ(shown.kind, ScriptedDialogs::Kind::OpenFile);
+    EXPECT_EQ(shown.setup.title, "Open a Sonic Gens Savestate");
+    EXPECT_EQ(shown.setup.initialFolder, platform::ProgramFolder());
+    EXPECT_EQ(platform::FilterText(shown.setup.filters), "Gens Savestate|*.gs?");
+
+    form.cmdBrowse_Click();  // cancelled
+    EXPECT_EQ(view.file, "/somewhere/state.gs3");
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_FALSE(view.closed.has_value());
+    EXPECT_TRUE(ripper::testing::EmptyArt(vars->art));
+}
+
+TEST_F(LoadFormTest, CancelClosesWithoutLoading) {
+    form.Form_Load();
+    view.file = Sample(LoadAs::Sonic2);
+    view.kind = "Sonic 2 Save State";
+    form.cmdCancel_Click();
+    EXPECT_EQ(view.closed, false);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(ripper::testing::EmptyArt(vars->art));
+    EXPECT_EQ(vars->context.SaveStatePath, "");
+    EXPECT_EQ(vars->context.Kind, LoadAs::Sonic1);
+}
+
+TEST(AboutFormTest, OkCloses) {
+    testing::FakeAboutView view;
+    AboutForm form(view);
+    form.Command1_Click();
+    EXPECT_EQ(view.closes, 1);
+}
+
+}  // namespace
+}  // namespace ripper::forms

@@ -1,0 +1,174 @@
+// Checks of a Qt form against its layout table: that every control of the table is there as the
+// right widget, in its place, parent and caption, and that the Tab key walks the table's order.
+#pragma once
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+#include "forms/form_layout.h"
+#include "platform/surface.h"
+#include "ui/picture_box.h"
+#include "ui/swatch.h"
+
+namespace ripper::testing {
+
+inline QString QtText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A table's place at 15 twips to the pixel.
+inline QRect PixelPlace(const forms::TwipsRect& r) {
+    return QRect(r.left / 15, r.top / 15, r.width / 15, r.height / 15);
+}
+
+// The controls that the Tab key visits, in its order.
+inline std::vector<const forms::Control*> TabOrder(const forms::FormLayout& layout) {
+    std::vector<const forms::Control*> order;
+    for (const forms::Control& c : layout.controls)
+        if (c.tabIndex != forms::kNoTab) order.push_back(&c);
+    std::sort(order.begin(), order.end(),
+              [](const auto* a, const auto* b) { return a->tabIndex < b->tabIndex; });
+    return order;
+}
+
+inline void CheckControl(QWidget* form, const forms::Control& c) {
+    using K = forms::ControlKind;
+    const QString name = QString::fromStdString(forms::ControlName(c));
+    QWidget* w = form->findChild<QWidget*>(name);
+    QVERIFY2(w != nullptr, qPrintable(name));
+    QWidget* parent = c.parent.empty() ? form : form->findChild<QWidget*>(QtText(c.parent));
+    QVERIFY2(parent != nullptr && w->parentWidget() == parent, qPrintable(name));
+    QCOMPARE(w->geometry(), PixelPlace(c.place));
+    const QString caption = QtText(c.caption);
+    switch (c.kind) {
+        case K::Frame: {
+            auto* frame = qobject_cast<QGroupBox*>(w);
+            QVERIFY2(frame, qPrintable(name));
+            QCOMPARE(frame->title(), caption);
+            break;
+        }
+        case K::Button: {
+            auto* button = qobject_cast<QPushButton*>(w);
+            QVERIFY2(button, qPrintable(name));
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->isDefault(), c.isDefault);
+            QCOMPARE(button->autoDefault(), c.isDefault);
+            break;
+        }
+        case K::TextBox:
+            QVERIFY2(qobject_cast<QLineEdit*>(w), qPrintable(name));
+            break;
+        case K::ComboBox: {
+            auto* combo = qobject_cast<QComboBox*>(w);
+            QVERIFY2(combo, qPrintable(name));
+            QVERIFY(combo->isEditable());
+            QVERIFY(combo->completer() == nullptr);
+            break;
+        }
+        case K::Label: {
+            auto* label = qobject_cast<QLabel*>(w);
+            QVERIFY2(label, qPrintable(name));
+            QCOMPARE(label->text(), caption);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            break;
+        }
+        case K::ScrollBar: {
+            auto* bar = qobject_cast<QScrollBar*>(w);
+            QVERIFY2(bar, qPrintable(name));
+            QCOMPARE(bar->orientation(), Qt::Vertical);
+            QCOMPARE(bar->minimum(), 0);
+            QCOMPARE(bar->maximum(), c.max);
+            QCOMPARE(bar->singleStep(), 1);
+            QCOMPARE(bar->pageStep(), 1);
+            QVERIFY(!bar->hasTracking());
+            break;
+        }
+        case K::PictureBox: {
+            auto* picture = qobject_cast<ui::PictureBox*>(w);
+            QVERIFY2(picture, qPrintable(name));
+            QCOMPARE(picture->focusPolicy(), Qt::TabFocus);
+            const platform::TargetView surface = platform::ViewTarget(picture->hDC());
+            QCOMPARE(QSize(surface.width, surface.height), picture->size());
+            break;
+        }
+        case K::Shape: {
+            auto* shape = qobject_cast<ui::SwatchShape*>(w);
+            QVERIFY2(shape, qPrintable(name));
+            QCOMPARE(shape->focusPolicy(), Qt::NoFocus);
+            break;
+        }
+    }
+}
+
+// The form's name, title and size, and every control of the table and no other.
+inline void CheckAgainstLayout(QWidget* form, const forms::FormLayout& layout) {
+    QCOMPARE(form->objectName(), QtText(layout.name));
+    QCOMPARE(form->windowTitle(), QtText(layout.caption));
+    QCOMPARE(form->size(), QSize(layout.width / 15, layout.height / 15));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    for (const forms::Control& c : layout.controls) {
+        CheckControl(form, c);
+        if (QTest::currentTestFailed()) return;
+    }
+    // The focus chain holds the controls in tab order, those that take no focus included.
+    const std::vector<const forms::Control*> order = TabOrder(layout);
+    QStringList expected, chain;
+    for (const forms::Control* c : order)
+        expected << QString::fromStdString(forms::ControlName(*c));
+    QWidget* w = form->nextInFocusChain();
+    for (int guard = 0; guard < 500 && w != form; ++guard, w = w->nextInFocusChain())
+        if (expected.contains(w->objectName()) && !chain.contains(w->objectName()))
+            chain << w->objectName();
+    QCOMPARE(chain, expected);
+    int named = 0;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) ++named;
+    QCOMPARE(named, static_cast<int>(layout.controls.size()));
+}
+
+// The named control that has the focus (the combo box for its edit field).
+inline QString FocusedControl() {
+    QWidget* w = QApplication::focusWidget();
+    while (w && (w->objectName().isEmpty() || w->objectName().startsWith("qt_")))
+        w = w->parentWidget();
+    return w ? w->objectName() : QString("(none)");
+}
+
+// Shows the form: the focus starts on the first control in tab order that takes it, and Tab and
+// Shift+Tab visit every such control in the table's order and back, round to the start.
+inline void CheckTabWalk(QWidget* form, const forms::FormLayout& layout) {
+    const std::vector<const forms::Control*> order = TabOrder(layout);
+    QStringList expected;
+    for (const forms::Control* c : order) {
+        QWidget* w = form->findChild<QWidget*>(QString::fromStdString(forms::ControlName(*c)));
+        QVERIFY(w);
+        if (w->focusPolicy() & Qt::TabFocus) expected << w->objectName();
+    }
+    QVERIFY(!expected.isEmpty());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QCOMPARE(FocusedControl(), expected.first());
+
+    QStringList forward{FocusedControl()};
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << FocusedControl();
+    }
+    QCOMPARE(forward, expected + QStringList{expected.first()});
+    QStringList backward;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        backward.prepend(FocusedControl());
+    }
+    QCOMPARE(backward, expected);
+}
+
+}  // namespace ripper::testing
