@@ -272,6 +272,14 @@ TEST_F(MainFormTest, TheFirstColumnColour) {
         }
     }
     EXPECT_EQ(view.repaints, (std::array<int, 3>{0, 1, 0}));  // the previews are not redrawn
+
+    // The next drawing shows the new colour: nothing drawn before the change is reused.
+    form->VScroll3_Change(5);
+    raster::cBitMap expected;
+    expected.MakeNew(128, 128, 24);
+    tiles::ReferenceCompositor(vars->art).WriteTile128x128(expected, 5, 0, 0);
+    const auto drawn = form->bmp128x128()->Bits();
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), expected.Bits().begin()));
 }
 
 // The three dump commands write the sheets ripper-cli writes, byte for byte.
