@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "levelart/decoders.h"
@@ -41,6 +42,21 @@ constexpr std::array<std::array<const char*, 7>, 16> kDigits = {{
 
 constexpr std::array<const char*, 8> kArrowUp = {"   ##   ", "  ####  ", " ###### ", "########",
                                                  "   ##   ", "   ##   ", "   ##   ", "   ##   "};
+
+// 5 x 7 capitals for the words the sample levels spell, in the order of kLetters.
+constexpr const char* kLetters = "AEIKOPRSTV";
+constexpr std::array<std::array<const char*, 7>, 10> kCapitals = {{
+    {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"},  // A
+    {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"},  // E
+    {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "},  // I
+    {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"},  // K
+    {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "},  // O
+    {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "},  // P
+    {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"},  // R
+    {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "},  // S
+    {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "},  // T
+    {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "},  // V
+}};
 
 constexpr std::uint8_t kMark = 9;  // the top-left pixel of digits and arrows: shows any flip
 
@@ -207,6 +223,36 @@ void MakePicture(Large& large, int L) {
     }
 }
 
+// A capital drawn in cells: light on dark, each of its 5 x 7 points one cell (128x128 tiles)
+// or two by two cells (256x256 tiles), in the middle of the tile.
+template <typename Large>
+void MakeCapital(Large& large, int letter) {
+    const int n = Large::kCells, scale = n / 8;
+    const int left = (n - 5 * scale) / 2, top = (n - 7 * scale) / 2;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const int x = (c - left) / scale, y = (r - top) / scale;
+            const bool ink =
+                c >= left && r >= top && x < 5 && y < 7 && kCapitals[letter][y][x] == '#';
+            large.at(c, r) = ink ? Solid(3, 15) : Solid(0, 2);
+        }
+}
+
+// The large-tile byte a layout holds for table element `element`: Sonic 1 numbers its chunks
+// from 1 with the table's element 1 first; Sonic CD from 1 with element 0 first.
+std::uint8_t LayoutByte(LoadAs kind, int element) {
+    return static_cast<std::uint8_t>(kind == LoadAs::SonicCD ? element + 1 : element);
+}
+
+// Cells of a plane: a word in capitals on its first row, large tiles 1 to 7 on its second.
+std::vector<std::vector<int>> PlaneRows(const char* word) {
+    std::vector<int> letters, pictures;
+    for (const char* c = word; *c; ++c)
+        letters.push_back(kCapitalTiles + static_cast<int>(std::string(kLetters).find(*c)));
+    for (int L = 1; L <= 7; ++L) pictures.push_back(L);
+    return {letters, pictures};
+}
+
 void PutWord(std::vector<std::uint8_t>& out, std::size_t offset, unsigned word) {
     out[offset] = static_cast<std::uint8_t>(word >> 8);
     out[offset + 1] = static_cast<std::uint8_t>(word & 0xFF);
@@ -239,6 +285,52 @@ void Put256x256(const LevelArt& art, std::vector<std::uint8_t>& out, std::size_t
 
 }  // namespace
 
+std::optional<SampleLayout> MakeSampleLayout(LoadAs kind) {
+    const std::vector<std::vector<int>> planes[2] = {PlaneRows("KESTOVA"), PlaneRows("RIPPER")};
+    // Sonic 1 and CD: 8 rows of 0x40 foreground then 0x40 background bytes; Sonic 2: 16 rows of
+    // 0x80 and 0x80 (see levelart/level_layout.cpp for where each kind keeps it).
+    const auto interleaved = [&](std::uint32_t offset, int columns, int rows) {
+        SampleLayout layout{offset, std::vector<std::uint8_t>(2u * columns * rows, 0)};
+        for (int p = 0; p < 2; ++p)
+            for (std::size_t r = 0; r < planes[p].size(); ++r)
+                for (std::size_t c = 0; c < planes[p][r].size(); ++c)
+                    layout.bytes[r * 2 * columns + p * columns + c] =
+                        LayoutByte(kind, planes[p][r][c]);
+        return layout;
+    };
+    switch (kind) {
+        case LoadAs::Sonic1:
+            return interleaved(0xC878, 0x40, 8);
+        case LoadAs::SonicCD:
+            return interleaved(0xC478, 0x40, 8);
+        case LoadAs::Sonic2:
+            return interleaved(0xA478, 0x80, 16);
+        case LoadAs::Sonic3: {
+            // A header of four words (columns and rows of each plane), 32 pairs of row pointers
+            // into RAM page $FFFF, then the rows from $8088 on.
+            SampleLayout layout{0xA478, std::vector<std::uint8_t>(0x1000, 0)};
+            const int columns = 7, rows = 2;
+            const unsigned header[4] = {columns, columns, rows, rows};
+            for (int i = 0; i < 4; ++i) PutWord(layout.bytes, 2 * i, header[i]);
+            unsigned next = 0x8088;
+            const unsigned emptyRow = 0x8088 + 4 * columns;  // rows 2 on point at zeros
+            for (int r = 0; r < 32; ++r)
+                for (int p = 0; p < 2; ++p) {
+                    const unsigned row = r < rows ? next : emptyRow;
+                    PutWord(layout.bytes, 8 + 4 * r + 2 * p, row);
+                    if (r >= rows) continue;
+                    for (std::size_t c = 0; c < planes[p][r].size(); ++c)
+                        layout.bytes[row - 0x8000 + c] = LayoutByte(kind, planes[p][r][c]);
+                    next += columns;
+                }
+            return layout;
+        }
+        case LoadAs::SonicCrackers:
+            break;
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<LevelArt> MakeSampleArt() {
     auto art = std::make_unique<LevelArt>();
     MakePallete(*art);
@@ -247,6 +339,18 @@ std::unique_ptr<LevelArt> MakeSampleArt() {
     for (int L = 0; L < levelart::kLargeTiles; ++L) {
         MakePicture(art->Tiles128x128[L], L);
         MakePicture(art->Tiles256x256[L], L);
+    }
+    for (int letter = 0; letter < 10; ++letter) {
+        MakeCapital(art->Tiles128x128[kCapitalTiles + letter], letter);
+        MakeCapital(art->Tiles256x256[kCapitalTiles + letter], letter);
+    }
+    // Sonic 1's layout lies over 256x256 elements 83 and 84: they hold what its bytes decode to.
+    const std::vector<std::uint8_t> layout = MakeSampleLayout(LoadAs::Sonic1)->bytes;
+    for (std::size_t i = 0; i < layout.size() / 2; ++i) {
+        const unsigned b0 = layout[2 * i], b1 = layout[2 * i + 1];
+        art->Tiles256x256[83 + i / 256].Entries[i % 256] = {
+            static_cast<std::uint8_t>((b0 % 32) / 8),
+            static_cast<std::int16_t>((b0 & 3) << 8 | b1)};
     }
     return art;
 }
@@ -282,6 +386,11 @@ std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind) {
     if (layout.tiles256x256 && !layout.largeTilesInMmd)
         blocks.emplace_back(layout.tiles256x256->offset,
                             [&](std::size_t offset) { Put256x256(art, out, offset); });
+    const std::optional<SampleLayout> level = MakeSampleLayout(kind);
+    if (level)
+        blocks.emplace_back(level->offset, [&](std::size_t offset) {
+            std::copy(level->bytes.begin(), level->bytes.end(), out.begin() + offset);
+        });
     // In order of their start, so that where two blocks overlap, the one that starts later
     // keeps its beginning.
     std::sort(blocks.begin(), blocks.end(),

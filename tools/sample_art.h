@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,14 @@ using levelart::LevelArt;
 using levelart::LoadAs;
 
 // Patterns of the sample art.
-inline constexpr int kHexGlyphs = 1;      // 1..16: the digits 0 to F
-inline constexpr int kArrows = 17;        // 17..20: up, right, down, left
-inline constexpr int kShapes = 21;        // 21..28
-inline constexpr int kSolidPatterns = 29; // 29..44: every pixel colour k = n - 29
+inline constexpr int kHexGlyphs = 1;       // 1..16: the digits 0 to F
+inline constexpr int kArrows = 17;         // 17..20: up, right, down, left
+inline constexpr int kShapes = 21;         // 21..28
+inline constexpr int kSolidPatterns = 29;  // 29..44: every pixel colour k = n - 29
 // 16x16 tiles filled with one colour: colour k of line p is tile kSolidTiles + 16p + k.
 inline constexpr int kSolidTiles = 256;
+// Large tiles 60 to 69 (of both tables) are the capitals A, E, I, K, O, P, R, S, T and V.
+inline constexpr int kCapitalTiles = 60;
 
 // The whole art, every table filled. Palette colours are multiples of 17, as a load gives.
 std::unique_ptr<LevelArt> MakeSampleArt();
@@ -31,10 +34,22 @@ std::unique_ptr<LevelArt> MakeSampleArt();
 // The length of the sample save states: every block of every kind fits.
 inline constexpr std::uint32_t kSaveStateBytes = 0x22478;
 
-// A save state of the kind holding the art: palette, patterns, 16x16 tiles and the kind's
-// large-tile table (none for SonicCD), written in the order of their offsets, so that where two
-// blocks overlap the later one is whole and the earlier one loses its tail.
+// A save state of the kind holding the art: palette, patterns, 16x16 tiles, the kind's
+// large-tile table (none for SonicCD) and the sample level layout, written in the order of
+// their offsets, so that where two blocks overlap the later one is whole and the earlier one
+// loses its tail. (Sonic 1's layout lies inside its 256x256 block, over elements 83 and 84, as in
+// the game, whose chunks end before it: MakeSampleArt gives those two elements what the layout's
+// bytes decode to.)
 std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind);
+
+// The level layout of a sample save state: its place in the file and its bytes as the kind keeps
+// them. The foreground spells KESTOVA in capitals over large tiles 1 to 7, the background
+// RIPPER over the same. None for SonicCrackers, whose layout is not known.
+struct SampleLayout {
+    std::uint32_t offset = 0;
+    std::vector<std::uint8_t> bytes;
+};
+std::optional<SampleLayout> MakeSampleLayout(LoadAs kind);
 
 // An MMD file holding the 256x256 tiles at 0x10000.
 std::vector<std::uint8_t> EncodeMmd(const LevelArt& art);

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "levelart/decoders.h"
+#include "sample_art.h"
+#include "support/command_line.h"
+#include "support/png_image.h"
+#include "support/sample_folder.h"
+
+namespace ripper::cli {
+namespace {
+
+using levelart::LoadAs;
+using testing::FolderEntries;
+using testing::Outcome;
+using testing::ReadWholeFile;
+
+Outcome Cli(const std::vector<std::string>& args) { return testing::Run(RunCommandLine, args); }
+
+class LevelCommand : public ::testing::Test {
+protected:
+    testing::SampleFolder samples;
+    testing::TempFolder out;
+};
+
+TEST_F(LevelCommand, EachKindWithALayoutDrawsBothPlanesAndSaysTheirSize) {
+    const struct {
+        LoadAs kind;
+        const char* name;
+        int size;
+    } cases[] = {{LoadAs::Sonic1, "sonic1", 256},
+                 {LoadAs::Sonic2, "sonic2", 128},
+                 {LoadAs::Sonic3, "sonic3", 128},
+                 {LoadAs::SonicCD, "cd", 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = out / c.name;
+        std::vector<std::string> args = {"level", "--kind", c.name, "--format",
+                                         "png",   "--out",  folder, samples.Sample(c.kind)};
+        if (c.kind == LoadAs::SonicCD) args.insert(args.begin() + 3, {"--mmd", samples.Mmd()});
+        const Outcome run = Cli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, folder + "/level_fg.png\n" + folder + "/level_bg.png\n");
+        const std::string size = std::to_string(c.size);
+        for (const char* plane : {"fg", "bg"})
+            EXPECT_NE(
+                run.err.find(std::string("ripper-cli: level_") + plane + ".png: 7 x 2 tiles of " +
+                             size + "x" + size + ", " + std::to_string(7 * c.size) + " x " +
+                             std::to_string(2 * c.size) + " pixels\n"),
+                std::string::npos)
+                << run.err;
+        const testing::PngImage image = testing::ReadPng(ReadWholeFile(folder + "/level_fg.png"));
+        ASSERT_TRUE(image.ok);
+        EXPECT_EQ(image.width, 7u * c.size);
+        EXPECT_EQ(image.height, 2u * c.size);
+    }
+}
+
+TEST_F(LevelCommand, PlanesKindsWithoutALayoutAndAPaletteNotYetWritten) {
+    Outcome run = Cli({"level", "--kind", "sonic2", "--plane", "bg", "--out", out / "bg",
+                       samples.Sample(LoadAs::Sonic2)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FolderEntries(out / "bg"), std::vector<std::string>{"level_bg.bmp"});
+
+    run = Cli({"level", "--kind", "crackers", "--out", out / "none",
+               samples.Sample(LoadAs::SonicCrackers)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ripper-cli: " + samples.Sample(LoadAs::SonicCrackers) +
+                           ": The level layout of a Sonic Crackers Save State is not known, so "
+                           "no level picture can be made of it.\n");
+    EXPECT_TRUE(FolderEntries(out.path()) == std::vector<std::string>{"bg"});
+
+    // A state whose palette block is all zero, as an emulator still running may leave it: the
+    // rip goes on and says so.
+    const auto art = samples::MakeSampleArt();
+    std::vector<std::uint8_t> state = samples::EncodeSaveState(*art, LoadAs::Sonic2);
+    const levelart::Block palette = levelart::LayoutOf(LoadAs::Sonic2).pallete;
+    std::fill(state.begin() + palette.offset, state.begin() + palette.end(), 0);
+    const std::string black = samples.Write("black.gs0", state);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"level", "--kind", "sonic2", "--out", out / "black", black},
+          std::vector<std::string>{"--kind", "sonic2", "--out", out / "black", black}}) {
+        run = Cli(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.err.find(std::string("ripper-cli: ") + levelart::kPalleteAllZero + "\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace ripper::cli
