@@ -145,6 +145,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     AddArtOptions(*level, levelArgs);
     level->add_option("--plane", plane, "fg, bg or both (the default).")
         ->check(CLI::IsMember({"fg", "bg", "both"}));
+    level->footer(
+        "Files written into FOLDER: level_fg and level_bg (.bmp or .png), each path printed;\n"
+        "the size of each plane in tiles and pixels goes to stderr. Sonic Crackers save\n"
+        "states are refused: their layout is not known.");
 
     CLI::App* map = app.add_subcommand("map", "Makes and describes map documents.");
     map->require_subcommand(1);
