@@ -1,10 +1,13 @@
-// Fuzz target of the save-state load and the sheet export. An input is a selector byte and the
-// bytes of a save state: the selector chooses the kind, which sheet file is drawn, and whether
-// the bytes are taken as they are (which reaches the refusal of short files) or repeated up to
-// the length the kind needs (which hands the decoders a whole state of fuzzer-chosen bytes; the
-// CD kind takes the same bytes as its MMD file). The sheet file is streamed to nowhere, and one
-// tile is drawn by the compositor and by the literal per-pixel procedure, which must agree.
+// Fuzz target of the save-state load and the sheet export. An input is two bytes that choose, and
+// the bytes of a save state. The first chooses the kind, the sheet file, and whether the bytes
+// are taken as they are (the whole load, which reaches the refusal of short files) or repeated up
+// to the length the kind needs (one decoder, chosen by the second byte, then reads a whole state
+// of fuzzer-chosen bytes; the CD kind's MMD file is the same bytes). The second also chooses BMP
+// or PNG and, with the state's first byte, where sixteen bands of the sheet file start; they are
+// streamed to nowhere. Then tiles chosen by the input are drawn by the compositor and by the
+// literal per-pixel procedure, which must agree.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include "levelart/decoders.h"
 #include "raster/bitmap.h"
 #include "tiles/compositor.h"
+#include "tiles/picture.h"
 #include "tiles/picture_files.h"
 #include "tiles/sheet_export.h"
 
@@ -29,7 +33,10 @@ void Require(bool condition) {
 
 std::vector<std::uint8_t> Repeated(std::span<const std::uint8_t> bytes, std::size_t length) {
     std::vector<std::uint8_t> out(length);
-    for (std::size_t i = 0; i < length; ++i) out[i] = bytes[i % bytes.size()];
+    const std::size_t first = std::min(bytes.size(), length);
+    std::memcpy(out.data(), bytes.data(), first);
+    for (std::size_t done = first; done < length; done *= 2)
+        std::memcpy(out.data() + done, out.data(), std::min(done, length - done));
     return out;
 }
 
@@ -48,53 +55,110 @@ bool SameRows(const raster::cBitMap& a, const raster::cBitMap& b) {
            std::memcmp(a.Bits().data(), b.Bits().data(), a.Bits().size()) == 0;
 }
 
+// A run of bands of a picture, so that an input pays for a few of them only.
+class Bands : public tiles::Picture {
+public:
+    Bands(const tiles::Picture& whole, int first, int count)
+        : whole_(whole), first_(first), count_(count) {}
+    int Width() const override { return whole_.Width(); }
+    int Height() const override { return count_ * whole_.BandHeight(); }
+    int BandHeight() const override { return whole_.BandHeight(); }
+    tiles::PixelFormat Format() const override { return whole_.Format(); }
+    void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const override {
+        whole_.Band(first_ + band, first, stride);
+    }
+
+private:
+    const tiles::Picture& whole_;
+    int first_, count_;
+};
+
+// One tile drawn by the compositor and by the literal per-pixel procedure.
+template <typename Draw>
+void SameTile(int size, Draw draw) {
+    raster::cBitMap fast, literal;
+    fast.MakeNew(size, size, 24);
+    literal.MakeNew(size, size, 24);
+    draw(fast, literal);
+    Require(SameRows(fast, literal));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
-    const std::uint8_t selector = data[0];
-    const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+    if (size < 3) return 0;
+    const std::uint8_t selector = data[0], place = data[1];
+    const std::span<const std::uint8_t> bytes(data + 2, size - 2);
     const auto kind = static_cast<levelart::LoadAs>(selector % levelart::kKinds);
     const auto file = static_cast<tiles::SheetFile>((selector / levelart::kKinds) % 5);
     const bool whole = (selector & 0x80) != 0;
 
+    // The tables stay from one input to the next: a whole state decodes one table chosen by the
+    // input over what earlier inputs left, which keeps an input's work small.
     static auto art = std::make_unique<levelart::LevelArt>();
-    const std::vector<std::uint8_t> state =
-        whole ? Repeated(bytes, levelart::SaveStateBytesNeeded(kind))
-              : std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    const Result<void> decoded = levelart::DecodeSaveState(state, kind, *art, "fuzz.gs0");
-    Require(decoded.ok() == (state.size() >= levelart::SaveStateBytesNeeded(kind)));
-    if (!decoded) return 0;
-    if (kind == levelart::LoadAs::SonicCD)
-        Require(levelart::DecodeMmd(Repeated(bytes, levelart::kMmdBytesNeeded), *art).ok());
-
-    const tiles::SheetLayout sheet = tiles::LayoutOf(file);
-    CountingSink sink;
-    tiles::ArtWriter writer(*art);
-    Require(writer.Write(tiles::SheetPicture(writer.tiles(), file), sink).ok());
-    Require(sink.written == 54 + static_cast<std::size_t>(sheet.width) * sheet.height * 3);
-
-    const tiles::Compositor compositor(*art);
-    // One tile, chosen by the input, by the fast path and by the literal procedure.
-    const auto tile = static_cast<std::int16_t>(bytes[bytes.size() / 2] % 256);
-    const tiles::ReferenceCompositor reference(*art);
-    raster::cBitMap fast, literal;
-    fast.MakeNew(sheet.tileHeight, sheet.tileHeight, 24);
-    literal.MakeNew(sheet.tileHeight, sheet.tileHeight, 24);
-    switch (sheet.tileHeight) {
-        case 16:
-            compositor.WriteTile16x16(fast, static_cast<std::int16_t>(tile * 4), 0, 0, tile % 4);
-            reference.WriteTile16x16(literal, static_cast<std::int16_t>(tile * 4), 0, 0, tile % 4);
-            break;
-        case 128:
-            compositor.WriteTile128x128(fast, tile, 0, 0);
-            reference.WriteTile128x128(literal, tile, 0, 0);
-            break;
-        default:
-            compositor.WriteTile256x256(fast, tile, 0, 0);
-            reference.WriteTile256x256(literal, tile, 0, 0);
-            break;
+    if (!whole) {
+        const Result<void> decoded = levelart::DecodeSaveState(bytes, kind, *art, "fuzz.gs0");
+        Require(decoded.ok() == (bytes.size() >= levelart::SaveStateBytesNeeded(kind)));
+        if (!decoded) {
+            Require(decoded.error().file == "fuzz.gs0" && !decoded.error().what.empty());
+            return 0;
+        }
+    } else {
+        const std::vector<std::uint8_t> state =
+            Repeated(bytes, levelart::SaveStateBytesNeeded(kind));
+        switch (place / 2 % 5) {
+            case 0:
+                levelart::RipPallete(state, kind, *art);
+                break;
+            case 1:
+                levelart::RipTiles8x8(state, kind, *art);
+                break;
+            case 2:
+                levelart::RipTiles16x16(state, kind, *art);
+                break;
+            case 3:
+                levelart::RipTiles128x128(state, kind, *art);
+                break;
+            default:
+                if (kind == levelart::LoadAs::SonicCD)
+                    Require(
+                        levelart::DecodeMmd(Repeated(bytes, levelart::kMmdBytesNeeded), *art).ok());
+                else
+                    levelart::RipTiles256x256(state, kind, *art);
+                break;
+        }
     }
-    Require(SameRows(fast, literal));
+
+    // Sixteen bands of the sheet file, from a band the input chooses.
+    tiles::ArtWriter writer(*art, {place & 1 ? tiles::ImageFormat::Png : tiles::ImageFormat::Bmp});
+    const tiles::SheetPicture sheet(writer.tiles(), file);
+    const int bands = sheet.Height() / sheet.BandHeight();
+    const int first = (place / 8 * 37 + bytes[0]) % (bands - 15);
+    CountingSink sink;
+    Require(writer.Write(Bands(sheet, first, 16), sink).ok());
+    if (!(place & 1))
+        Require(sink.written == 54 + static_cast<std::size_t>(sheet.Width()) * 16 * 16 * 3);
+
+    // A 16x16 tile with flips and, for one input in four, a large tile, chosen by the input.
+    const tiles::Compositor compositor(*art);
+    const tiles::ReferenceCompositor reference(*art);
+    const auto tile = static_cast<std::int16_t>(bytes[bytes.size() / 2]);
+    SameTile(16, [&](raster::cBitMap& fast, raster::cBitMap& literal) {
+        const auto t = static_cast<std::int16_t>(tile * 4 + place % 4);
+        compositor.WriteTile16x16(fast, t, 0, 0, place / 4 % 4);
+        reference.WriteTile16x16(literal, t, 0, 0, place / 4 % 4);
+    });
+    if ((selector & 0x60) == 0) {
+        const bool big = levelart::Fills256x256(kind);
+        SameTile(big ? 256 : 128, [&](raster::cBitMap& fast, raster::cBitMap& literal) {
+            if (big) {
+                compositor.WriteTile256x256(fast, tile, 0, 0);
+                reference.WriteTile256x256(literal, tile, 0, 0);
+            } else {
+                compositor.WriteTile128x128(fast, tile, 0, 0);
+                reference.WriteTile128x128(literal, tile, 0, 0);
+            }
+        });
+    }
     return 0;
 }
