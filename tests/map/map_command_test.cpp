@@ -194,5 +194,26 @@ TEST(MapCommand, TheProgramRunsTheCommandAndAnswersHelpAndVersion) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(MapCommand, AFailedWriteToStandardOutputIsAnErrorAndNamesAreEscaped) {
+    TempFolder folder;
+    const std::string map = folder / "level.map";
+    ASSERT_EQ(RunProgram(folder, "map new '" + map + "' --width 1 --height 1").status, 0);
+    const std::string program = platform::ProgramFolder() + "/ripper-cli";
+    const int raw = std::system(
+        ("'" + program + "' map info '" + map + "' >/dev/full 2>'" + (folder / "err") + "'")
+            .c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    const std::vector<std::uint8_t> err = ReadWholeFile(folder / "err");
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              "ripper-cli: standard output: It cannot be written (No space left on device).\n");
+
+    // A name with a line break and an escape byte stays one line, and no byte reaches the
+    // terminal as a command.
+    const Outcome run = RunMap({"info", folder / "a\nb\x1b[31m.map"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ripper-cli: " + folder.path() +
+                           "/a\\nb\\x1b[31m.map: This file does not exist. Nothing was loaded.\n");
+}
+
 }  // namespace
 }  // namespace ripper::cli
