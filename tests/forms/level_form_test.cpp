@@ -15,6 +15,7 @@
 #include "raster/bitmap.h"
 #include "sample_art.h"
 #include "support/command_line.h"
+#include "support/level_state.h"
 #include "support/png_image.h"
 #include "support/temp_folder.h"
 #include "tiles/compositor.h"
@@ -26,15 +27,12 @@ using levelart::LayoutPlane;
 using levelart::LoadAs;
 using platform::ScriptedDialogs;
 
-// Where a Sonic 2 save state keeps its layout: 16 rows of 0x80 foreground bytes, then 0x80
-// background bytes.
-constexpr std::size_t kSonic2Layout = 0xA478;
-
 LayoutPlane Plane(int columns, int rows, std::vector<std::uint8_t> cells) {
     return {columns, rows, std::move(cells)};
 }
 
-// The cells of the layout, past the last ones that are not 0 in each plane.
+// The planes the tests put in layouts: each ends in a column and a row that are not all 0, so
+// that the form takes them whole.
 const LayoutPlane kForeground = Plane(6, 3,
                                       {1, 2, 3, 0, 5, 6,  //
                                        7, 8, 9, 0, 0, 0,  //
@@ -42,19 +40,9 @@ const LayoutPlane kForeground = Plane(6, 3,
 const LayoutPlane kBackground = Plane(4, 2, {20, 21, 22, 23, 24, 25, 26, 27});
 const LayoutPlane kEmpty = Plane(0, 0, {});
 
-// A Sonic 2 save state of the sample art with those planes at the top left of its layout.
 std::vector<std::uint8_t> Sonic2State(const LayoutPlane& foreground,
                                       const LayoutPlane& background) {
-    const auto art = samples::MakeSampleArt();
-    std::vector<std::uint8_t> state = samples::EncodeSaveState(*art, LoadAs::Sonic2);
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 0x80; ++c) {
-            const std::size_t at = kSonic2Layout + static_cast<std::size_t>(r) * 0x100 + c;
-            state[at] = c < foreground.columns && r < foreground.rows ? foreground.at(c, r) : 0;
-            state[at + 0x80] =
-                c < background.columns && r < background.rows ? background.at(c, r) : 0;
-        }
-    return state;
+    return ripper::testing::Sonic2StateWithLayout(foreground, background);
 }
 
 bool SamePlane(const LayoutPlane& a, const LayoutPlane& b) {
