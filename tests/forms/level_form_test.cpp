@@ -147,10 +147,12 @@ TEST_F(LevelTest, TheWindowShowsTheLayoutOfTheLastLoad) {
     EXPECT_TRUE(SamePlane(source.foreground, kForeground));
     EXPECT_TRUE(SamePlane(source.background, kBackground));
 
-    // A later load replaces it.
+    // A later load replaces it; a load that fails changes nothing.
     Load(Sonic2State(kBackground, kForeground), "Sonic 2 Save State");
+    EXPECT_FALSE(levelart::LoadSaveState(*vars, folder / "missing.gs0", "Sonic 3 Save State"));
     main.ShowLevel();
     ASSERT_EQ(mainView.levels.size(), 2u);
+    EXPECT_EQ(mainView.levels[1].kind, LoadAs::Sonic2);
     EXPECT_TRUE(SamePlane(mainView.levels[1].foreground, kBackground));
 }
 
