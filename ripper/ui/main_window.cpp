@@ -44,8 +44,8 @@ frmMain::frmMain(levelart::ModVars& vars, QWidget* parent)
     connect(VScroll3, &QScrollBar::valueChanged, this, [&form](int v) { form.VScroll3_Change(v); });
     connect(VScroll1, &QScrollBar::valueChanged, this, [&form](int v) { form.VScroll1_Change(v); });
 
-    // The menus are the form's: a control has one when the form gives it items. Every control
-    // stays where the table puts it; a right click or the context-menu key opens the menu.
+    // The menus are the form's, so that every window offers the same ones: a control has one
+    // when the form gives it items, and the items are asked for each time, as they are then.
     for (const forms::Control& control : forms::MainLayout().controls) {
         if (form.ContextMenuOf(control.name).empty()) continue;
         QWidget* widget = Made<QWidget>(this, QString::fromStdString(forms::ControlName(control)));
