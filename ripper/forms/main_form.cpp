@@ -1,8 +1,14 @@
 #include "forms/main_form.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 #include "levelart/bit_routines.h"
 #include "levelart/load_sequence.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
+#include "tiles/art_pictures.h"
 
 namespace ripper::forms {
 
@@ -18,10 +24,28 @@ std::unique_ptr<raster::cBitMap> MakePreview(int height, int width) {
     return bitmap;
 }
 
+std::size_t Slot(Picture box) { return static_cast<std::size_t>(box); }
+
+// True when the name ends in `extension` (lower case), in any case.
+bool HasExtension(const std::string& path, std::string_view extension) {
+    if (path.size() < extension.size()) return false;
+    return std::equal(
+        extension.begin(), extension.end(), path.end() - extension.size(),
+        [](char e, char c) { return e == std::tolower(static_cast<unsigned char>(c)); });
+}
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 }  // namespace
 
 MainForm::MainForm(levelart::ModVars& vars, MainView& view)
-    : vars_(vars), view_(view), compositor_(vars.art), sheets_(vars.art) {
+    : vars_(vars),
+      view_(view),
+      compositor_(vars.art),
+      sheets_(vars.art),
+      png_(vars.art, {tiles::ImageFormat::Png}) {
     subscription_ = vars_.PalleteChanged.Subscribe([this] { RefreshPallete(); });
     RefreshPallete();
 }
@@ -60,6 +84,7 @@ void MainForm::cmdSave128x128_Click() { sheets_.DumpTiles128x128(); }
 void MainForm::cmd256x256_Click() { sheets_.DumpTiles256x256(); }
 
 void MainForm::VScroll2_Change(int Value) {
+    values_[Slot(Picture::Picture1)] = Value;
     if (!bmp16x16_) return;
     for (int i = 0; i < kPreviewTiles16; ++i) {
         const int tile = Value + i, y = kPreviewStep16 * i;
@@ -79,12 +104,14 @@ void MainForm::VScroll2_Change(int Value) {
 }
 
 void MainForm::VScroll3_Change(int Value) {
+    values_[Slot(Picture::Picture2)] = Value;
     if (!bmp128x128_) return;
     compositor_.WriteTile128x128(*bmp128x128_, static_cast<std::int16_t>(Value), 0, 0);
     Present(*bmp128x128_, Picture::Picture2, 128, 128);
 }
 
 void MainForm::VScroll1_Change(int Value) {
+    values_[Slot(Picture::Picture3)] = Value;
     if (!bmp256x256_) return;
     compositor_.WriteTile256x256(*bmp256x256_, static_cast<std::int16_t>(Value), 0, 0);
     Present(*bmp256x256_, Picture::Picture3, 256, 256);
@@ -102,6 +129,80 @@ void MainForm::RefreshPallete() {
             view_.SetSwatchColor(line * levelart::kColorsPerLine + entry,
                                  c.R + 256u * c.G + 65536u * c.B);
         }
+}
+
+ContextMenu MainForm::ContextMenuOf(std::string_view control) {
+    if (control == "shpPallete") return {{"Save palette...", [this] { SavePalette(); }}};
+    const std::pair<std::string_view, Picture> previews[] = {{"Picture1", Picture::Picture1},
+                                                             {"Picture2", Picture::Picture2},
+                                                             {"Picture3", Picture::Picture3}};
+    for (const auto& [name, box] : previews) {
+        if (control != name) continue;
+        ContextMenu menu = {{"Save this tile as PNG...", [this, box] { SaveTile(box); }},
+                            {"Copy to clipboard", [this, box] { CopyPicture(box); }}};
+        if (box == Picture::Picture3) menu.push_back({"Level...", [this] { ShowLevel(); }});
+        return menu;
+    }
+    return {};
+}
+
+void MainForm::SavePalette() {
+    const std::string path = platform::CurrentDialogs().SaveFile(
+        {platform::ProgramFolder(),
+         "Save the palette",
+         {{"GIMP palette", "*.gpl"}, {"Palette words", "*.bin"}, {"PNG image", "*.png"}}});
+    if (path.empty()) return;
+    Result<void> saved;
+    if (HasExtension(path, ".bin")) {
+        saved = platform::WriteFileSafely(path, tiles::PaletteWords(vars_.art.Pallete));
+    } else if (HasExtension(path, ".png")) {
+        saved = png_.Save(tiles::PalettePicture(png_.tiles()), path);
+    } else {
+        // Named after the save state, as ripper-cli names it; before any load, after the file.
+        const std::filesystem::path state(vars_.context.SaveStatePath);
+        const std::string name = vars_.context.SaveStatePath.empty()
+                                     ? std::filesystem::path(path).stem().string()
+                                     : state.filename().string();
+        saved = platform::WriteFileSafely(path, Bytes(tiles::GimpPalette(vars_.art.Pallete, name)));
+    }
+    if (!saved) platform::ReportError(saved.error(), " The palette was not saved.");
+}
+
+void MainForm::SaveTile(Picture box) {
+    static constexpr struct {
+        const char* title;
+        tiles::TileSize size;
+    } kTiles[] = {{"Save the 16x16 tile", tiles::TileSize::Tiles16x16},
+                  {"Save the 128x128 tile", tiles::TileSize::Tiles128x128},
+                  {"Save the 256x256 tile", tiles::TileSize::Tiles256x256}};
+    const auto& tile = kTiles[Slot(box)];
+    const std::string path = platform::CurrentDialogs().SaveFile(
+        {platform::ProgramFolder(), tile.title, {{"PNG image", "*.png"}}});
+    if (path.empty()) return;
+    const Result<void> saved =
+        png_.Save(tiles::TilePicture(png_.tiles(), tile.size, values_[Slot(box)]), path);
+    if (!saved) platform::ReportError(saved.error(), " The tile was not saved.");
+}
+
+void MainForm::CopyPicture(Picture box) {
+    const raster::cBitMap* bitmap = box == Picture::Picture1   ? bmp16x16_.get()
+                                    : box == Picture::Picture2 ? bmp128x128_.get()
+                                                               : bmp256x256_.get();
+    if (!bitmap) return;
+    ClipboardPicture picture{bitmap->Width(), bitmap->Height(), {}};
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            std::uint8_t r = 0, g = 0, b = 0, a = 0;
+            bitmap->GetPixel(x, y, r, g, b, a);
+            picture.pixels.push_back(static_cast<std::uint32_t>(r) << 16 | g << 8 | b);
+        }
+    view_.CopyToClipboard(picture);
+}
+
+void MainForm::ShowLevel() {
+    if (std::optional<LevelSource> source = OpenLevel(vars_))
+        view_.ShowLevelWindow(std::move(*source));
 }
 
 }  // namespace ripper::forms

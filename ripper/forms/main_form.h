@@ -1,11 +1,17 @@
 // The main window's behaviour, free of any toolkit: the palette swatches, the three previews
-// driven by their scroll bars, and the commands (load, About, first-column colour, the three
-// dumps). A window drives it from its controls' events and lends it a MainView.
+// driven by their scroll bars, the commands (load, About, first-column colour, the three dumps)
+// and the context menus of the swatches and the previews. A window drives it from its controls'
+// events and lends it a MainView.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
+#include "forms/context_menu.h"
+#include "forms/level_form.h"
 #include "levelart/tables.h"
 #include "platform/surface.h"
 #include "raster/bitmap.h"
@@ -16,6 +22,13 @@ namespace ripper::forms {
 
 // The previews' picture boxes: the column of 16x16 tiles, the 128x128 tile, the 256x256 tile.
 enum class Picture { Picture1, Picture2, Picture3 };
+
+// A picture for the clipboard: width x height pixels as 0x00RRGGBB, top row first.
+struct ClipboardPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
 
 // What the main form needs of its window.
 class MainView {
@@ -30,6 +43,10 @@ public:
     // Both show their form modally and return when it is closed.
     virtual void ShowLoadDialog() = 0;
     virtual void ShowAboutBox() = 0;
+    // Shows the level window over that level, modally, and returns when it is closed.
+    virtual void ShowLevelWindow(LevelSource source) = 0;
+    // Puts the picture on the clipboard in place of what it held.
+    virtual void CopyToClipboard(const ClipboardPicture& picture) = 0;
 };
 
 class MainForm {
@@ -64,6 +81,26 @@ public:
     // Paints the 64 swatches from the palette.
     void RefreshPallete();
 
+    // The context menu of a control, by its name in the layout ("shpPallete" for every swatch):
+    // "Save palette..." on the swatches; "Save this tile as PNG..." and "Copy to clipboard" on
+    // the three previews, and "Level..." on the 256x256 one. Empty for every other control.
+    ContextMenu ContextMenuOf(std::string_view control);
+
+    // "Save palette...": a GIMP palette for a name ending in ".gpl", the 64 colour words (128
+    // bytes) for ".bin", the palette picture (indexed PNG) for ".png", in any case; any other
+    // name gets the first filter's format, the GIMP palette, under the name as it was given.
+    void SavePalette();
+    // "Save this tile as PNG...": the tile at the preview's scroll bar as the preview draws it
+    // (the top 16x16 tile of the column, the 128x128 or the 256x256 tile), from the tables as
+    // they stand, as an indexed PNG file whatever the name's extension.
+    void SaveTile(Picture box);
+    // "Copy to clipboard": the whole preview as it was last drawn (64 x 128, 128 x 128 or
+    // 256 x 256, black until its scroll bar first moves). Nothing before Form_Load.
+    void CopyPicture(Picture box);
+    // "Level...": the level window over the layout of the save state last loaded, or a box
+    // saying why there is none (see OpenLevel).
+    void ShowLevel();
+
     // The previews: 64 x 128, 128 x 128 and 256 x 256 pixels at 24 bits; null before Form_Load.
     const raster::cBitMap* bmp16x16() const { return bmp16x16_.get(); }
     const raster::cBitMap* bmp128x128() const { return bmp128x128_.get(); }
@@ -76,6 +113,8 @@ private:
     MainView& view_;
     tiles::Compositor compositor_;
     tiles::SheetExport sheets_;
+    tiles::ArtWriter png_;         // the context menus' PNG files
+    std::array<int, 3> values_{};  // the scroll bars' values, by Picture
     std::unique_ptr<raster::cBitMap> bmp16x16_;
     std::unique_ptr<raster::cBitMap> bmp128x128_;
     std::unique_ptr<raster::cBitMap> bmp256x256_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "levelart/bit_routines.h"
@@ -94,7 +95,7 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
     const std::optional<LoadAs> named = KindFromText(KindText);
     const LoadAs kind = named.value_or(vars.context.Kind);
     // Read once, before anything changes, so that a bad file loses nothing.
-    const Result<std::vector<std::uint8_t>> state = ReadSaveState(PathText, kind);
+    Result<std::vector<std::uint8_t>> state = ReadSaveState(PathText, kind);
     if (!state) {
         platform::ReportError(state.error(), kNothingLoaded);
         return false;
@@ -123,6 +124,9 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
     if (PalleteBlockIsZero(*state, kind))
         platform::CurrentDialogs().MessageBox(kPalleteAllZero, "Information", Icon::Information,
                                               Buttons::Ok);
+    // Kept for what is read from the state after the load (its level layout): the file may
+    // have changed since.
+    vars.context.SaveState = std::move(*state);
     vars.PalleteChanged.Raise();
     return true;
 }

@@ -31,7 +31,7 @@ Result<std::vector<std::uint8_t>> RipSaveState(LevelArt& art, const std::string&
 // is missing, not a regular file, unreadable or too short for its kind (reported in an error
 // box; nothing changes). The save state is read once; the tables change together at the end.
 // A cancelled MMD dialog skips only the 256x256 step (keeping MmdPath); an unusable MMD file is
-// reported and skips it too.
+// reported and skips it too. A load keeps the bytes it read in the context (SaveState).
 bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string& KindText);
 
 // Shows, in an information box, that the Vexbit library could not be used and the program makes

@@ -126,6 +126,9 @@ struct RipContext {
     std::string SaveStatePath;  // as the user entered or picked it
     std::string MmdPath;        // the MMD file last chosen for the CD kind
     LoadAs Kind = LoadAs::Sonic1;
+    // The bytes of the save state last loaded, as the load read them (it was loaded as Kind,
+    // from SaveStatePath); empty before the first load. The level layout is read from them.
+    std::vector<std::uint8_t> SaveState;
 };
 
 // Raised, without data, at the end of every load.

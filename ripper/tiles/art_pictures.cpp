@@ -1,5 +1,6 @@
 #include "tiles/art_pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +40,33 @@ void CompleteSheetPicture::CellRow(int row, std::span<Cell> cells) const {
                                                 : art.Tiles256x256[tile].at(c, r);
             cell = {e.Tile, static_cast<std::uint8_t>(FlipBits(e.Direction)), false};
         }
+    }
+}
+
+TilePicture::TilePicture(TileCache& tiles, TileSize size, int tile)
+    : CellPicture(tiles),
+      size_(size),
+      tile_(tile),
+      cellsPerTile_(size == TileSize::Tiles16x16     ? 1
+                    : size == TileSize::Tiles128x128 ? 8
+                                                     : 16) {}
+
+void TilePicture::CellRow(int row, std::span<Cell> cells) const {
+    const int count = size_ == TileSize::Tiles16x16 ? levelart::kTiles16x16 : levelart::kLargeTiles;
+    if (tile_ < 0 || tile_ >= count) {
+        std::fill(cells.begin(), cells.end(), Cell{});
+        return;
+    }
+    if (size_ == TileSize::Tiles16x16) {
+        cells[0] = {static_cast<std::int16_t>(tile_), 0, false};
+        return;
+    }
+    const levelart::LevelArt& art = cache().art();
+    for (int c = 0; c < cellsPerTile_; ++c) {
+        const levelart::ChunkEntry& e = size_ == TileSize::Tiles128x128
+                                            ? art.Tiles128x128[tile_].at(c, row)
+                                            : art.Tiles256x256[tile_].at(c, row);
+        cells[c] = {e.Tile, static_cast<std::uint8_t>(FlipBits(e.Direction)), false};
     }
 }
 

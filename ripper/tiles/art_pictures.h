@@ -32,6 +32,22 @@ private:
     int count_;
 };
 
+// One tile of a table on its own, as the previews draw it: a 16x16 tile unmirrored, a large tile
+// with its cells' flips (16 x 16, 128 x 128 or 256 x 256 pixels). A tile outside its table
+// leaves every pixel zero.
+class TilePicture : public CellPicture {
+public:
+    TilePicture(TileCache& tiles, TileSize size, int tile);
+    int Columns() const override { return cellsPerTile_; }
+    int Rows() const override { return cellsPerTile_; }
+    void CellRow(int row, std::span<Cell> cells) const override;
+
+private:
+    TileSize size_;
+    int tile_;
+    int cellsPerTile_;
+};
+
 // The 1024 8x8 patterns, 32 to a row, once in each palette line: four blocks of 256 x 256
 // pixels, line 0 at the top (256 x 1024 in all).
 class PatternPicture : public Picture {

@@ -45,4 +45,49 @@ void CellPicture::Band(int band, std::uint8_t* first, std::ptrdiff_t stride) con
     }
 }
 
+void CellPicture::DrawScaled(int left, int top, int width, int height, int num, int den,
+                             std::uint8_t* first, std::ptrdiff_t stride) const {
+    const int P = BytesPerPixel(cache_.format());
+    const std::int64_t pictureWidth = Width(), pictureHeight = Height();
+    const auto scaled = [num, den](int start, int offset) {
+        return (static_cast<std::int64_t>(start) + offset) * den / num;
+    };
+    const std::uint8_t zero[4] = {};
+    std::vector<Cell> cells(static_cast<std::size_t>(Columns()));
+    std::int64_t cellRow = -1;
+    for (int y = 0; y < height; ++y, first += stride) {
+        const std::int64_t py = scaled(top, y);
+        if (py >= pictureHeight) {
+            std::memset(first, 0, static_cast<std::size_t>(width) * P);
+            continue;
+        }
+        // Rows of the part that fall in one cell row share its cells.
+        if (py / 16 != cellRow) {
+            cellRow = py / 16;
+            CellRow(static_cast<int>(cellRow), cells);
+        }
+        const int ty = static_cast<int>(py % 16);
+        for (int x = 0; x < width;) {
+            const std::int64_t px = scaled(left, x);
+            if (px >= pictureWidth) {
+                std::memset(first + static_cast<std::size_t>(x) * P, 0,
+                            static_cast<std::size_t>(width - x) * P);
+                break;
+            }
+            // The pixels of the part that fall in this cell come from one row of its tile.
+            const Cell& cell = cells[static_cast<std::size_t>(px / 16)];
+            const std::uint8_t* row = nullptr;
+            if (!cell.blank) {
+                const TileCache::Tile tile = cache_.Find(cell.tile, cell.flips);
+                if (tile.pixels) row = tile.pixels + ty * 16 * P;
+            }
+            const std::uint8_t* blank = cell.blank ? cache_.Color(0, 0) : zero;
+            const std::int64_t cellEnd = (px / 16 + 1) * 16;
+            for (std::int64_t qx = px; x < width && qx < cellEnd; qx = scaled(left, ++x))
+                std::memcpy(first + static_cast<std::size_t>(x) * P,
+                            row ? row + (qx % 16) * P : blank, P);
+        }
+    }
+}
+
 }  // namespace ripper::tiles

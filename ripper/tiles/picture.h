@@ -47,6 +47,13 @@ public:
     PixelFormat Format() const override { return cache_.format(); }
     void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const override;
 
+    // A part of the picture scaled by num / den, nearest neighbour, for a window that shows it:
+    // pixel (x, y) of the part is the picture's pixel ((left + x) * den / num, (top + y) * den /
+    // num), a place past the picture's edge zero bytes; left and top are not negative. Only the
+    // cells the part shows are drawn, so a part costs what it shows however large the picture.
+    void DrawScaled(int left, int top, int width, int height, int num, int den, std::uint8_t* first,
+                    std::ptrdiff_t stride) const;
+
 private:
     TileCache& cache_;
     mutable std::vector<Cell> cells_;

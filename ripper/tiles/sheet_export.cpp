@@ -39,9 +39,10 @@ void SheetPicture::CellRow(int row, std::span<Cell> cells) const {
 
 DumpResult SheetExport::Dump(const std::string& title, SheetFile file) {
     const std::string path = platform::CurrentDialogs().SaveFile(
-        {platform::ProgramFolder(), title, {{"Windows Bitmap", "*.bmp"}}});
+        {platform::ProgramFolder(), title, {{"Windows Bitmap", "*.bmp"}, {"PNG image", "*.png"}}});
     if (path.empty()) return DumpResult::Cancelled;
-    const Result<void> written = writer_.Save(SheetPicture(writer_.tiles(), file), path);
+    ArtWriter& writer = FormatOfName(path) == ImageFormat::Png ? png_ : bmp_;
+    const Result<void> written = writer.Save(SheetPicture(writer.tiles(), file), path);
     if (written) return DumpResult::Written;
     platform::ReportError(written.error(), " The sheet was not saved.");
     return DumpResult::Failed;

@@ -1,6 +1,7 @@
 // The tile sheets: the 16x16, 128x128 and 256x256 tiles each drawn as one column, the first at
-// the top, in 24-bit BMP files; the 128x128 and 256x256 sheets are split over two files. The
-// files are written by the same writer for the window's dump commands and for ripper-cli.
+// the top, in 24-bit BMP or indexed PNG files; the 128x128 and 256x256 sheets are split over two
+// files. The files are written by the same writer for the window's dump commands and for
+// ripper-cli.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +48,9 @@ private:
 };
 
 // The window's three dump commands: each asks for its file names through the current dialogs
-// backend and writes the files; a file that cannot be written is reported in an error box and
-// stops the command.
+// backend and writes the files, an indexed PNG file for a name ending in ".png" and a BMP file
+// for any other; a file that cannot be written is reported in an error box and stops the
+// command.
 enum class DumpResult {
     Written,    // every file of the command was written
     Cancelled,  // a file dialog was cancelled; files written before it stay
@@ -57,7 +59,8 @@ enum class DumpResult {
 
 class SheetExport {
 public:
-    explicit SheetExport(const levelart::LevelArt& art) : writer_(art) {}
+    explicit SheetExport(const levelart::LevelArt& art)
+        : bmp_(art), png_(art, {ImageFormat::Png}) {}
 
     // "Dump 16x16 Tiles".
     DumpResult DumpTiles16x16();
@@ -70,7 +73,9 @@ private:
     DumpResult Dump(const std::string& title, SheetFile file);
     DumpResult DumpSplit(SheetFile first, SheetFile second);
 
-    ArtWriter writer_;
+    // One writer a format, each keeping the tiles it drew for the next file.
+    ArtWriter bmp_;
+    ArtWriter png_;
 };
 
 }  // namespace ripper::tiles

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
@@ -76,6 +77,15 @@ QWidget* MakeWidget(const forms::Control& control, QWidget* parent) {
 
 QString QtString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void PopUpMenu(QWidget* widget, const QPoint& at, const forms::ContextMenu& items) {
+    QMenu menu(widget);
+    for (const forms::MenuItem& item : items) menu.addAction(QString::fromStdString(item.caption));
+    const QAction* chosen = menu.exec(widget->mapToGlobal(at));
+    const qsizetype index = menu.actions().indexOf(chosen);
+    // Run after the menu is gone, so that a dialog the item opens is not under it.
+    if (index >= 0) items[static_cast<std::size_t>(index)].run();
 }
 
 void BuildForm(QWidget* form, const forms::FormLayout& layout) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <string_view>
 
+#include "forms/context_menu.h"
 #include "forms/form_layout.h"
 
 namespace ripper::ui {
@@ -15,6 +16,10 @@ namespace ripper::ui {
 // QPushButton, a text box a QLineEdit, a combo box an editable QComboBox, a label a QLabel, a
 // scroll bar a vertical QScrollBar, a picture box a PictureBox and a shape a SwatchShape.
 void BuildForm(QWidget* form, const forms::FormLayout& layout);
+
+// Shows a form's context menu at `at` (in the widget's coordinates) until the user chooses an
+// item or leaves it, then runs the item chosen once the menu has closed.
+void PopUpMenu(QWidget* widget, const QPoint& at, const forms::ContextMenu& items);
 
 // A text of the layout tables (UTF-8) as Qt holds it.
 QString QtString(std::string_view text);

@@ -1,7 +1,12 @@
 #include "ui/main_window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
 #include "ui/about_box.h"
 #include "ui/form_builder.h"
+#include "ui/level_window.h"
 #include "ui/load_dialog.h"
 
 namespace ripper::ui {
@@ -38,6 +43,18 @@ frmMain::frmMain(levelart::ModVars& vars, QWidget* parent)
     connect(VScroll2, &QScrollBar::valueChanged, this, [&form](int v) { form.VScroll2_Change(v); });
     connect(VScroll3, &QScrollBar::valueChanged, this, [&form](int v) { form.VScroll3_Change(v); });
     connect(VScroll1, &QScrollBar::valueChanged, this, [&form](int v) { form.VScroll1_Change(v); });
+
+    // The menus are the form's, so that every window offers the same ones: a control has one
+    // when the form gives it items, and the items are asked for each time, as they are then.
+    for (const forms::Control& control : forms::MainLayout().controls) {
+        if (form.ContextMenuOf(control.name).empty()) continue;
+        QWidget* widget = Made<QWidget>(this, QString::fromStdString(forms::ControlName(control)));
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [&form, widget, name = control.name](const QPoint& at) {
+                    PopUpMenu(widget, at, form.ContextMenuOf(name));
+                });
+    }
 }
 
 PictureBox* frmMain::Box(forms::Picture box) const {
@@ -66,6 +83,21 @@ void frmMain::ShowLoadDialog() {
 void frmMain::ShowAboutBox() {
     frmAbout about(this);
     about.exec();
+}
+
+void frmMain::ShowLevelWindow(forms::LevelSource source) {
+    frmLevel level(vars_.art, std::move(source), this);
+    level.exec();
+}
+
+void frmMain::CopyToClipboard(const forms::ClipboardPicture& picture) {
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < picture.width; ++x)
+            row[x] = picture.pixels[static_cast<std::size_t>(y) * picture.width + x] | 0xFF000000u;
+    }
+    QGuiApplication::clipboard()->setImage(image);
 }
 
 }  // namespace ripper::ui

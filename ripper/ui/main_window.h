@@ -1,5 +1,5 @@
 // The main window: a Qt view over the main form - the palette as 64 swatches, the three
-// previews with their scroll bars, and the commands.
+// previews with their scroll bars, the commands, and the form's context menus.
 #pragma once
 
 #include <QPushButton>
@@ -45,6 +45,8 @@ public:
     void RepaintPicture(forms::Picture box) override;
     void ShowLoadDialog() override;
     void ShowAboutBox() override;
+    void ShowLevelWindow(forms::LevelSource source) override;
+    void CopyToClipboard(const forms::ClipboardPicture& picture) override;
 
 private:
     PictureBox* Box(forms::Picture box) const;

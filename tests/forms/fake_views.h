@@ -11,6 +11,7 @@
 
 #include "forms/about_form.h"
 #include "forms/form_layout.h"
+#include "forms/level_form.h"
 #include "forms/load_form.h"
 #include "forms/main_form.h"
 #include "platform/surface.h"
@@ -63,6 +64,11 @@ public:
         if (onLoadDialog) onLoadDialog();
     }
     void ShowAboutBox() override { ++aboutBoxes; }
+    void ShowLevelWindow(forms::LevelSource source) override { levels.push_back(source); }
+    void CopyToClipboard(const forms::ClipboardPicture& picture) override {
+        clipboard = picture;
+        ++copies;
+    }
 
     static constexpr std::array<forms::Picture, 3> kPictures = {
         forms::Picture::Picture1, forms::Picture::Picture2, forms::Picture::Picture3};
@@ -79,6 +85,15 @@ public:
     int loadDialogs = 0;
     int aboutBoxes = 0;
     std::function<void()> onLoadDialog;
+    std::vector<forms::LevelSource> levels;  // every level window shown
+    forms::ClipboardPicture clipboard;
+    int copies = 0;
+};
+
+class FakeLevelView : public forms::LevelView {
+public:
+    void PictureChanged() override { ++changes; }
+    int changes = 0;
 };
 
 class FakeAboutView : public forms::AboutView {

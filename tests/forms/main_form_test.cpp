@@ -8,11 +8,15 @@
 #include <memory>
 
 #include "fake_views.h"
+#include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
+#include "platform/files.h"
 #include "platform/scripted_dialogs.h"
 #include "raster/bitmap.h"
 #include "support/command_line.h"
+#include "support/png_image.h"
 #include "support/sample_folder.h"
+#include "tiles/art_pictures.h"
 #include "tiles/compositor.h"
 
 namespace ripper::forms {
@@ -56,6 +60,37 @@ bool AllBlack(const Pixels& pixels) {
 }
 
 std::uint32_t Packed(const levelart::PalColor& c) { return c.R + 256u * c.G + 65536u * c.B; }
+
+// A PNG file's pixels through its palette, packed as R + 256 G + 65536 B.
+Pixels PngColours(const ripper::testing::PngImage& png) {
+    Pixels pixels;
+    for (std::uint8_t index : png.indices) {
+        const auto& rgb = png.palette.at(index);
+        pixels.push_back(rgb[0] + 256u * rgb[1] + 65536u * rgb[2]);
+    }
+    return pixels;
+}
+
+// A BMP file's pixels in the same form, top row first.
+Pixels BmpColours(const std::vector<std::uint8_t>& file) {
+    const std::vector<std::uint8_t> bgr = ripper::testing::BmpPixelsTopDown(file);
+    Pixels pixels;
+    for (std::size_t i = 0; i + 2 < bgr.size(); i += 3)
+        pixels.push_back(bgr[i + 2] + 256u * bgr[i + 1] + 65536u * bgr[i]);
+    return pixels;
+}
+
+// The 64 colours of the tables as a PNG file's palette holds them.
+std::vector<std::array<std::uint8_t, 3>> PngPalette(const levelart::PalleteTable& pallete) {
+    std::vector<std::array<std::uint8_t, 3>> colours;
+    for (const auto& line : pallete)
+        for (const levelart::PalColor& c : line) colours.push_back({c.R, c.G, c.B});
+    return colours;
+}
+
+ripper::testing::PngImage ReadPngFile(const std::string& path) {
+    return ripper::testing::ReadPng(ripper::testing::ReadWholeFile(path));
+}
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -329,6 +364,276 @@ TEST_F(MainFormTest, AboutShowsTheAboutBox) {
     EXPECT_EQ(view.aboutBoxes, 1);
     EXPECT_EQ(view.loadDialogs, 1);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A dump's file named ".png" in any case is an indexed PNG of the sheet the BMP file holds, and
+// the same bytes ripper-cli --format png writes; every dump dialog offers both formats.
+TEST_F(MainFormTest, DumpCommandsWritePngForAPngName) {
+    struct Case {
+        LoadAs kind;
+        const char* cliKind;
+        void (MainForm::*click)();
+        std::vector<std::string> files;       // ripper-cli's names
+        std::vector<std::string> extensions;  // the names the window is given end so
+    } const cases[] = {
+        {LoadAs::Sonic2, "sonic2", &MainForm::cmdSave16x16_Click, {"tiles16x16"}, {".png"}},
+        {LoadAs::Sonic2,
+         "sonic2",
+         &MainForm::cmdSave128x128_Click,
+         {"tiles128x128_1", "tiles128x128_2"},
+         {".PNG", ".Png"}},
+        {LoadAs::Sonic1,
+         "sonic1",
+         &MainForm::cmd256x256_Click,
+         {"tiles256x256_1", "tiles256x256_2"},
+         {".png", ".png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files[0]);
+        form.reset();
+        vars = std::make_unique<levelart::ModVars>();
+        StartWith(c.kind);
+        const std::string cli = folder / ("cli-" + std::string(c.cliKind));
+        const auto run = ripper::testing::RunProgram(folder, "--kind " + std::string(c.cliKind) +
+                                                                 " --format png --out '" + cli +
+                                                                 "' '" + Sample(c.kind) + "'");
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        // The command once with the PNG names, then once with BMP ones.
+        dialogs.shown.clear();
+        for (bool png : {true, false}) {
+            dialogs.files.clear();
+            for (std::size_t i = 0; i < c.files.size(); ++i)
+                dialogs.files.push_back(folder / (c.files[i] + (png ? c.extensions[i] : ".bmp")));
+            (form.get()->*c.click)();
+            EXPECT_TRUE(dialogs.files.empty());
+        }
+        int saveDialogs = 0;
+        for (const auto& shown : dialogs.shown) {
+            if (shown.kind != ScriptedDialogs::Kind::SaveFile) continue;
+            ++saveDialogs;
+            EXPECT_EQ(platform::FilterText(shown.setup.filters),
+                      "Windows Bitmap|*.bmp|PNG image|*.png");
+        }
+        EXPECT_EQ(saveDialogs, 2 * static_cast<int>(c.files.size()));
+
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            SCOPED_TRACE(c.files[i]);
+            const std::string png = folder / (c.files[i] + c.extensions[i]);
+            const auto bmp = ripper::testing::ReadWholeFile(folder / (c.files[i] + ".bmp"));
+            const ripper::testing::PngImage image = ReadPngFile(png);
+            ASSERT_TRUE(image.ok);
+            EXPECT_EQ(image.colorType, 3);
+            EXPECT_EQ(image.bitDepth, 8);
+            EXPECT_EQ(image.palette, PngPalette(vars->art.Pallete));
+            EXPECT_TRUE(PngColours(image) == BmpColours(bmp));
+            EXPECT_TRUE(ripper::testing::ReadWholeFile(png) ==
+                        ripper::testing::ReadWholeFile(cli + "/" + c.files[i] + ".png"));
+        }
+    }
+}
+
+// Each control that has a context menu, with its items in order; the others have none. The items
+// run the commands they name.
+TEST_F(MainFormTest, ContextMenusOfTheControls) {
+    Start([](LoadForm& load, FakeLoadView&) { load.cmdCancel_Click(); });
+    const std::vector<std::string> preview = {"Save this tile as PNG...", "Copy to clipboard"};
+    std::vector<std::string> level = preview;
+    level.push_back("Level...");
+    for (const Control& control : MainLayout().controls) {
+        const std::string name(control.name);
+        SCOPED_TRACE(ControlName(control));
+        std::vector<std::string> captions;
+        for (const MenuItem& item : form->ContextMenuOf(control.name))
+            captions.push_back(item.caption);
+        const std::vector<std::string> expected =
+            name == "shpPallete"                       ? std::vector<std::string>{"Save palette..."}
+            : name == "Picture1" || name == "Picture2" ? preview
+            : name == "Picture3"                       ? level
+                                                       : std::vector<std::string>{};
+        EXPECT_EQ(captions, expected);
+    }
+
+    // The 128x128 preview's items reach its commands, and the 256x256 one's "Level...".
+    const ContextMenu menu = form->ContextMenuOf("Picture2");
+    menu[0].run();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Save the 128x128 tile");
+    menu[1].run();
+    EXPECT_EQ(view.copies, 1);
+    EXPECT_EQ(view.clipboard.width, 128);
+    form->ContextMenuOf("Picture3")[2].run();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].icon, platform::Icon::Information);  // nothing loaded yet
+    form->ContextMenuOf("shpPallete")[0].run();
+    EXPECT_EQ(dialogs.shown.back().title, "Save the palette");
+}
+
+// The palette's file takes the format of its name's extension, in any case; any other name the
+// first filter's, the GIMP palette.
+TEST_F(MainFormTest, SavePaletteWritesTheFormatOfTheName) {
+    StartWith(LoadAs::Sonic2);
+    const std::string gimp = tiles::GimpPalette(vars->art.Pallete, "sample-sonic2.gs0");
+    const std::vector<std::uint8_t> state = ripper::testing::ReadWholeFile(Sample(LoadAs::Sonic2));
+    const levelart::Block words = levelart::LayoutOf(LoadAs::Sonic2).pallete;
+    ASSERT_EQ(words.length, 128u);
+
+    enum class Format { Gimp, Words, Png };
+    struct Case {
+        const char* name;
+        Format format;
+    } const cases[] = {
+        {"p.gpl", Format::Gimp},  {"p.GPL", Format::Gimp}, {"p.bin", Format::Words},
+        {"p.Bin", Format::Words}, {"p.png", Format::Png},  {"p.PNG", Format::Png},
+        {"p.txt", Format::Gimp},  {"p", Format::Gimp},     {"p.bin.txt", Format::Gimp}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        dialogs.files = {folder / c.name};
+        form->SavePalette();
+        ASSERT_EQ(dialogs.shown.size(), 1u);  // no error box
+        const ScriptedDialogs::Shown& shown = dialogs.shown[0];
+        EXPECT_EQ(shown.kind, ScriptedDialogs::Kind::SaveFile);
+        EXPECT_EQ(shown.setup.title, "Save the palette");
+        EXPECT_EQ(shown.setup.initialFolder, platform::ProgramFolder());
+        EXPECT_EQ(platform::FilterText(shown.setup.filters),
+                  "GIMP palette|*.gpl|Palette words|*.bin|PNG image|*.png");
+
+        const std::vector<std::uint8_t> file = ripper::testing::ReadWholeFile(folder / c.name);
+        switch (c.format) {
+            case Format::Gimp:
+                EXPECT_EQ(std::string(file.begin(), file.end()), gimp);
+                break;
+            case Format::Words:
+                // The words as the save state holds them: the sample's colours are exact steps.
+                EXPECT_TRUE(file ==
+                            std::vector<std::uint8_t>(state.begin() + words.offset,
+                                                      state.begin() + words.offset + words.length));
+                break;
+            case Format::Png: {
+                const ripper::testing::PngImage png = ripper::testing::ReadPng(file);
+                ASSERT_TRUE(png.ok);
+                ASSERT_EQ(png.width, 256u);
+                ASSERT_EQ(png.height, 64u);
+                EXPECT_EQ(png.palette, PngPalette(vars->art.Pallete));
+                for (std::uint32_t y = 0; y < 64; y += 5)
+                    for (std::uint32_t x = 0; x < 256; x += 7)
+                        ASSERT_EQ(png.At(x, y), y / 16 * 16 + x / 16) << x << "," << y;
+                break;
+            }
+        }
+    }
+    dialogs.shown.clear();
+    form->SavePalette();  // cancelled
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+// Each preview saves the tile at its scroll bar as the preview drew it, 16, 128 or 256 pixels
+// square, from the tables as they stand.
+TEST_F(MainFormTest, SaveThisTileAsPng) {
+    using Change = void (MainForm::*)(int);
+    struct Case {
+        LoadAs kind;
+        Picture box;
+        Change change;
+        int value;
+        int size;
+        const char* title;
+    } const cases[] = {
+        {LoadAs::Sonic2, Picture::Picture1, &MainForm::VScroll2_Change, 40, 16,
+         "Save the 16x16 tile"},
+        {LoadAs::Sonic2, Picture::Picture2, &MainForm::VScroll3_Change, 5, 128,
+         "Save the 128x128 tile"},
+        {LoadAs::Sonic1, Picture::Picture3, &MainForm::VScroll1_Change, 9, 256,
+         "Save the 256x256 tile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        form.reset();
+        vars = std::make_unique<levelart::ModVars>();
+        StartWith(c.kind);
+        (form.get()->*c.change)(c.value);
+        const raster::cBitMap* preview = c.box == Picture::Picture1   ? form->bmp16x16()
+                                         : c.box == Picture::Picture2 ? form->bmp128x128()
+                                                                      : form->bmp256x256();
+        const Pixels drawn = Corner(*preview, c.size, c.size);
+        ASSERT_FALSE(AllBlack(drawn));
+
+        dialogs.shown.clear();
+        const std::string path = folder / (std::string(c.title) + ".file");  // PNG all the same
+        dialogs.files = {path};
+        form->SaveTile(c.box);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].setup.title, c.title);
+        EXPECT_EQ(dialogs.shown[0].setup.initialFolder, platform::ProgramFolder());
+        EXPECT_EQ(platform::FilterText(dialogs.shown[0].setup.filters), "PNG image|*.png");
+        ripper::testing::PngImage png = ReadPngFile(path);
+        ASSERT_TRUE(png.ok);
+        ASSERT_EQ(png.width, static_cast<std::uint32_t>(c.size));
+        ASSERT_EQ(png.height, static_cast<std::uint32_t>(c.size));
+        EXPECT_EQ(PngColours(png), drawn);
+
+        // A new colour 0 is in the next file, though the preview is not drawn again.
+        dialogs.colors = {{0x00112233, true}};
+        form->Command1_Click();
+        dialogs.files = {path};
+        form->SaveTile(c.box);
+        png = ReadPngFile(path);
+        ASSERT_TRUE(png.ok);
+        EXPECT_EQ(png.palette[0], (std::array<std::uint8_t, 3>{0x33, 0x22, 0x11}));
+    }
+}
+
+TEST_F(MainFormTest, SavesThatFailAreReportedNamingTheFile) {
+    StartWith(LoadAs::Sonic2);
+    const std::string path = folder / "missing-folder/out.png";
+    struct Case {
+        std::function<void()> save;
+        const char* consequence;
+    } const cases[] = {{[&] { form->SavePalette(); }, " The palette was not saved."},
+                       {[&] { form->SaveTile(Picture::Picture2); }, " The tile was not saved."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.consequence);
+        dialogs.shown.clear();
+        dialogs.files = {path};
+        c.save();
+        const auto boxes = dialogs.MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Error!");
+        EXPECT_EQ(boxes[0].icon, platform::Icon::Error);
+        EXPECT_EQ(boxes[0].text.rfind(path + "\r\n\r\n", 0), 0u) << boxes[0].text;
+        EXPECT_TRUE(boxes[0].text.ends_with(c.consequence)) << boxes[0].text;
+    }
+}
+
+// The clipboard gets the whole preview as it was last drawn, as 0x00RRGGBB pixels.
+TEST_F(MainFormTest, CopyToClipboardGivesThePreview) {
+    form = std::make_unique<MainForm>(*vars, view);
+    form->CopyPicture(Picture::Picture1);  // no previews before the start-up
+    EXPECT_EQ(view.copies, 0);
+    form.reset();
+    StartWith(LoadAs::Sonic1);
+    form->VScroll2_Change(40);
+    form->VScroll1_Change(9);
+    struct Case {
+        Picture box;
+        const raster::cBitMap* preview;
+        int width, height;
+    } const cases[] = {{Picture::Picture1, form->bmp16x16(), 64, 128},
+                       {Picture::Picture2, form->bmp128x128(), 128, 128},
+                       {Picture::Picture3, form->bmp256x256(), 256, 256}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        form->CopyPicture(c.box);
+        ASSERT_EQ(view.clipboard.width, c.width);
+        ASSERT_EQ(view.clipboard.height, c.height);
+        Pixels expected;
+        for (std::uint32_t packed : Corner(*c.preview, c.width, c.height))
+            expected.push_back((packed & 0xFF) << 16 | (packed & 0xFF00) | packed >> 16);
+        EXPECT_EQ(view.clipboard.pixels, expected);
+    }
+    EXPECT_EQ(view.copies, 3);
+    EXPECT_FALSE(AllBlack(view.clipboard.pixels));  // the 256x256 tile, drawn
 }
 
 }  // namespace

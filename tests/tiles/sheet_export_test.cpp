@@ -113,6 +113,21 @@ TEST(SheetFiles, EveryFileIsByteForByteTheLiteralDrawing) {
     }
 }
 
+TEST(SheetFiles, TheNameChoosesTheFormat) {
+    struct Case {
+        const char* name;
+        ImageFormat format;
+    } const cases[] = {
+        {"a.png", ImageFormat::Png},      {"/x/b.PNG", ImageFormat::Png},
+        {"c.pNg", ImageFormat::Png},      {".png", ImageFormat::Png},
+        {"d.bmp", ImageFormat::Bmp},      {"e", ImageFormat::Bmp},
+        {"f.png.bmp", ImageFormat::Bmp},  {"g.pngx", ImageFormat::Bmp},
+        {"h png", ImageFormat::Bmp},      {"png", ImageFormat::Bmp},
+        {"/dir.png/i", ImageFormat::Bmp}, {"", ImageFormat::Bmp},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatOfName(c.name), c.format) << c.name;
+}
+
 TEST_F(SheetExportTest, The16x16SheetHoldsTiles0To1022) {
     dialogs.files = {File("s16.bmp")};
     EXPECT_EQ(sheets.DumpTiles16x16(), DumpResult::Written);
@@ -120,7 +135,8 @@ TEST_F(SheetExportTest, The16x16SheetHoldsTiles0To1022) {
     EXPECT_EQ(dialogs.shown[0].kind, Kind::SaveFile);
     EXPECT_EQ(dialogs.shown[0].setup.title, "Select Bitmap file to Save To");
     EXPECT_EQ(dialogs.shown[0].setup.initialFolder, platform::ProgramFolder());
-    EXPECT_EQ(platform::FilterText(dialogs.shown[0].setup.filters), "Windows Bitmap|*.bmp");
+    EXPECT_EQ(platform::FilterText(dialogs.shown[0].setup.filters),
+              "Windows Bitmap|*.bmp|PNG image|*.png");
 
     const auto file = testing::ReadWholeFile(File("s16.bmp"));
     ASSERT_EQ(file.size(), 785718u);

@@ -5,7 +5,10 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,8 +19,10 @@
 #include "layout_check.h"
 #include "levelart/load_sequence.h"
 #include "platform/scripted_dialogs.h"
+#include "support/level_state.h"
 #include "support/sample_folder.h"
 #include "ui/about_box.h"
+#include "ui/level_window.h"
 #include "ui/load_dialog.h"
 
 using namespace ripper;
@@ -55,8 +60,7 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            repainted += static_cast<QPaintEvent*>(event)->region();
+        if (event->type() == QEvent::Paint) repainted += static_cast<QPaintEvent*>(event)->region();
         return false;
     }
 
@@ -72,6 +76,48 @@ int BmpWidth(const std::string& path) {
     if (bytes.size() < 26) return -1;
     return bytes[18] | bytes[19] << 8 | bytes[20] << 16 | bytes[21] << 24;
 }
+
+// Runs `act`, which should open a context menu, and returns the menu's captions. The item
+// `choose` is chosen, by the keyboard; without one the menu is left with Escape.
+QStringList MenuOpenedBy(const std::function<void()>& act, const QString& choose = {}) {
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            captions << action->text();
+            if (action->text() == choose) chosen = action;
+        }
+        if (chosen) menu->setActiveAction(chosen);
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    act();
+    QApplication::processEvents();  // when no menu was opened, the check above finds none
+    return captions;
+}
+
+// Calls `answer` with the modal window of that type once it is shown, asking again every few
+// milliseconds until then or until the watch is gone.
+template <typename Window>
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(Window*)> answer) {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+            if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                answered = true;
+                answer(window);
+            }
+        });
+        timer_.start();
+    }
+    bool answered = false;
+
+private:
+    QTimer timer_;
+};
 
 }  // namespace
 
@@ -201,7 +247,8 @@ private slots:
             const RepaintWatch watch(c.box);
             c.bar->setValue(c.value);
             QTRY_VERIFY(watch.Whole());
-            qDebug() << c.bar->objectName() << watch.repainted;  // the box is repainted on screen, not only drawn
+            qDebug() << c.bar->objectName()
+                     << watch.repainted;  // the box is repainted on screen, not only drawn
             const std::vector<std::uint32_t> shown = Painted(c.box);
             QVERIFY2(!AllBlack(shown), qPrintable(c.bar->objectName()));
             QVERIFY(shown == Surface(c.box));
@@ -242,6 +289,94 @@ private slots:
         });
         QTest::mouseClick(window->cmdAbout, Qt::LeftButton);
         QVERIFY(shown);
+    }
+
+    // Right clicks and the context-menu key open the form's menus on the swatches and the
+    // previews, and on no other control.
+    void contextMenusOnTheirControls() {
+        Start([](ui::frmLoad* dialog) { dialog->reject(); });
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QStringList preview = {"Save this tile as PNG...", "Copy to clipboard"};
+        const QStringList palette = {"Save palette..."};
+        // The context-menu key opens the menu of the preview that has the focus. The platform
+        // turns the key into a keyboard context-menu event for the focus widget (the offscreen
+        // one does not, so the test sends that event).
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->Picture2->setFocus();
+        QCOMPARE(QApplication::focusWidget(), window->Picture2);
+        QCOMPARE(MenuOpenedBy([&] {
+                     const QPoint middle = window->Picture2->rect().center();
+                     QContextMenuEvent key(QContextMenuEvent::Keyboard, middle,
+                                           window->Picture2->mapToGlobal(middle));
+                     QApplication::sendEvent(QApplication::focusWidget(), &key);
+                 }),
+                 preview);
+        const auto rightClick = [&](QWidget* widget) {
+            return [this, widget] {
+                QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                                  widget->mapTo(window.get(), QPoint(5, 5)));
+            };
+        };
+        QCOMPARE(MenuOpenedBy(rightClick(window->Picture1)), preview);
+        QCOMPARE(MenuOpenedBy(rightClick(window->Picture2)), preview);
+        QCOMPARE(MenuOpenedBy(rightClick(window->Picture3)), preview + QStringList{"Level..."});
+        for (int n : {0, 17, 63})
+            QCOMPARE(MenuOpenedBy(rightClick(window->shpPallete[n])), palette);
+        for (QWidget* other : std::initializer_list<QWidget*>{window->cmdLoad, window->cmdAbout,
+                                                              window->cmd256x256, window->Command1})
+            QCOMPARE(MenuOpenedBy(rightClick(other)), QStringList{});
+
+        QVERIFY(dialogs->shown.empty());  // every menu was left without a choice
+        ripper::testing::CheckAgainstLayout(window.get(), forms::MainLayout());
+    }
+
+    // "Copy to clipboard" puts the preview, as drawn, on the clipboard.
+    void copyToClipboard() {
+        LoadSample(LoadAs::Sonic1);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->VScroll1->setValue(9);
+        QGuiApplication::clipboard()->clear();
+        MenuOpenedBy(
+            [&] {
+                QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                                  window->Picture3->mapTo(window.get(), QPoint(9, 9)));
+            },
+            "Copy to clipboard");
+        const QImage image = QGuiApplication::clipboard()->image();
+        QCOMPARE(image.size(), QSize(256, 256));
+        const raster::cBitMap& preview = *window->form().bmp256x256();
+        int differ = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                std::uint8_t r, g, b, a;
+                preview.GetPixel(x, y, r, g, b, a);
+                differ += image.pixel(x, y) != qRgb(r, g, b);
+            }
+        QCOMPARE(differ, 0);
+    }
+
+    // "Level..." opens the level window, modally, over the main window.
+    void levelFromThe256x256Preview() {
+        Start([](ui::frmLoad* dialog) { dialog->reject(); });
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const std::string state = folder->Write(
+            "level.gs0", ripper::testing::Sonic2StateWithLayout({2, 1, {1, 2}}, {1, 1, {3}}));
+        QVERIFY(levelart::LoadSaveState(*vars, state, "Sonic 2 Save State"));
+        ModalWatch<ui::frmLevel> watch([&](ui::frmLevel* level) {
+            QCOMPARE(level->windowTitle(), QString("Level"));
+            QCOMPARE(level->parentWidget(), window.get());
+            QVERIFY(level->isVisible());
+            QCOMPARE(level->form().PictureWidth(), 256);
+            level->reject();
+        });
+        MenuOpenedBy(
+            [&] {
+                QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                                  window->Picture3->mapTo(window.get(), QPoint(9, 9)));
+            },
+            "Level...");
+        QVERIFY(watch.answered);
+        QVERIFY(dialogs->shown.empty());
     }
 
     void aDraggedThumbRedrawsOnceOnRelease() {

@@ -1,0 +1,322 @@
+// The level window's behaviour: "Level..." on the main form, which needs a loaded save state with
+// a layout, and the level form on a stand-in view - the planes' pictures, the zoom, the PNG file.
+#include "forms/level_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "fake_views.h"
+#include "forms/main_form.h"
+#include "levelart/load_sequence.h"
+#include "platform/files.h"
+#include "platform/scripted_dialogs.h"
+#include "raster/bitmap.h"
+#include "sample_art.h"
+#include "support/command_line.h"
+#include "support/level_state.h"
+#include "support/png_image.h"
+#include "support/temp_folder.h"
+#include "tiles/compositor.h"
+
+namespace ripper::forms {
+namespace {
+
+using levelart::LayoutPlane;
+using levelart::LoadAs;
+using platform::ScriptedDialogs;
+
+LayoutPlane Plane(int columns, int rows, std::vector<std::uint8_t> cells) {
+    return {columns, rows, std::move(cells)};
+}
+
+// The planes the tests put in layouts: each ends in a column and a row that are not all 0, so
+// that the form takes them whole.
+const LayoutPlane kForeground = Plane(6, 3,
+                                      {1, 2, 3, 0, 5, 6,  //
+                                       7, 8, 9, 0, 0, 0,  //
+                                       0, 0, 0, 0, 0, 255});
+const LayoutPlane kBackground = Plane(4, 2, {20, 21, 22, 23, 24, 25, 26, 27});
+const LayoutPlane kEmpty = Plane(0, 0, {});
+
+std::vector<std::uint8_t> Sonic2State(const LayoutPlane& foreground,
+                                      const LayoutPlane& background) {
+    return ripper::testing::Sonic2StateWithLayout(foreground, background);
+}
+
+bool SamePlane(const LayoutPlane& a, const LayoutPlane& b) {
+    return a.columns == b.columns && a.rows == b.rows && a.cells == b.cells;
+}
+
+class LevelTest : public ::testing::Test {
+protected:
+    // Loads a save state as the load dialog does; the file is gone afterwards, so whatever is
+    // read from the state later comes from the load.
+    void Load(const std::vector<std::uint8_t>& state, const char* kind) {
+        const std::string path = folder.Write("level.gs0", state);
+        ASSERT_TRUE(levelart::LoadSaveState(*vars, path, kind));
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        dialogs.shown.clear();
+    }
+
+    // The level form over the state with kForeground and kBackground, as "Level..." opens it.
+    std::unique_ptr<LevelForm> OpenForm() {
+        Load(Sonic2State(kForeground, kBackground), "Sonic 2 Save State");
+        main.ShowLevel();
+        EXPECT_EQ(mainView.levels.size(), 1u);
+        if (mainView.levels.empty()) return nullptr;
+        return std::make_unique<LevelForm>(vars->art, mainView.levels.back(), view);
+    }
+
+    // The whole shown picture, one byte a pixel.
+    static std::vector<std::uint8_t> Whole(LevelForm& form) {
+        std::vector<std::uint8_t> pixels(
+            static_cast<std::size_t>(form.ShownWidth()) * form.ShownHeight(), 0xEE);
+        form.Render(0, 0, form.ShownWidth(), form.ShownHeight(), pixels, form.ShownWidth());
+        return pixels;
+    }
+
+    ripper::testing::TempFolder folder;
+    std::unique_ptr<levelart::ModVars> vars = std::make_unique<levelart::ModVars>();
+    ScriptedDialogs dialogs;
+    platform::ScopedDialogs scope{dialogs};
+    ripper::testing::FakeMainView mainView;
+    MainForm main{*vars, mainView};
+    ripper::testing::FakeLevelView view;
+};
+
+// Without a loaded state whose layout has something in it there is no window, and a box says
+// why: an information box, or an error box naming the file when the layout cannot be read.
+TEST_F(LevelTest, NoLevelWithoutALayout) {
+    main.ShowLevel();  // nothing loaded
+    // A Sonic 3 layout whose header claims 40 foreground rows.
+    auto art = samples::MakeSampleArt();
+    std::vector<std::uint8_t> sonic3 = samples::EncodeSaveState(*art, LoadAs::Sonic3);
+    sonic3[0xA478 + 5] = 40;
+    struct Case {
+        std::vector<std::uint8_t> state;
+        const char* kind;
+        const char* text;  // the box's text, or how it starts
+        bool error;
+    } const cases[] = {
+        {samples::EncodeSaveState(*art, LoadAs::SonicCrackers), "Sonic Crackers Save State",
+         "The level layout of a Sonic Crackers Save State is not known, so no level picture can "
+         "be made of it.",
+         false},
+        {Sonic2State(kEmpty, kEmpty), "Sonic 2 Save State",
+         "Every cell of the level layout is 0 in both planes, so there is no level to show.",
+         false},
+        {sonic3, "Sonic 3 Save State", "", true},
+    };
+    auto boxes = dialogs.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "No save state has been loaded yet, so there is no level to show. Load one first.");
+    EXPECT_EQ(boxes[0].title, "Information");
+    EXPECT_EQ(boxes[0].icon, platform::Icon::Information);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Load(c.state, c.kind);
+        main.ShowLevel();
+        boxes = dialogs.MessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        if (c.error) {
+            EXPECT_EQ(boxes[0].title, "Error!");
+            EXPECT_EQ(boxes[0].icon, platform::Icon::Error);
+            EXPECT_EQ(boxes[0].text.rfind(folder / "level.gs0" + "\r\n\r\n", 0), 0u);
+            EXPECT_NE(boxes[0].text.find("40 rows"), std::string::npos) << boxes[0].text;
+        } else {
+            EXPECT_EQ(boxes[0].title, "Information");
+            EXPECT_EQ(boxes[0].icon, platform::Icon::Information);
+            EXPECT_EQ(boxes[0].text, c.text);
+        }
+    }
+    EXPECT_TRUE(mainView.levels.empty());
+}
+
+// "Level..." opens the window over the layout of the last load, read from the bytes that load
+// read (the file is gone), each plane without its empty trailing columns and rows.
+TEST_F(LevelTest, TheWindowShowsTheLayoutOfTheLastLoad) {
+    Load(Sonic2State(kForeground, kBackground), "Sonic 2 Save State");
+    main.ContextMenuOf("Picture3")[2].run();
+    ASSERT_EQ(mainView.levels.size(), 1u);
+    EXPECT_TRUE(dialogs.shown.empty());
+    const LevelSource& source = mainView.levels[0];
+    EXPECT_EQ(source.kind, LoadAs::Sonic2);
+    EXPECT_TRUE(SamePlane(source.foreground, kForeground));
+    EXPECT_TRUE(SamePlane(source.background, kBackground));
+
+    // A later load replaces it; a load that fails changes nothing.
+    Load(Sonic2State(kBackground, kForeground), "Sonic 2 Save State");
+    EXPECT_FALSE(levelart::LoadSaveState(*vars, folder / "missing.gs0", "Sonic 3 Save State"));
+    main.ShowLevel();
+    ASSERT_EQ(mainView.levels.size(), 2u);
+    EXPECT_EQ(mainView.levels[1].kind, LoadAs::Sonic2);
+    EXPECT_TRUE(SamePlane(mainView.levels[1].foreground, kBackground));
+}
+
+// Each plane's picture at 1:1 holds the plane's 128x128 tiles where the layout puts them, in the
+// colours the compositor draws them with.
+TEST_F(LevelTest, ThePictureOfEachPlane) {
+    const auto form = OpenForm();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->plane(), LevelPlane::Foreground);
+    EXPECT_EQ(form->zoom(), kZoomOneToOne);
+    const tiles::Compositor compositor(vars->art);
+    struct Case {
+        LevelPlane plane;
+        const LayoutPlane& layout;
+        const char* description;
+    } const cases[] = {
+        {LevelPlane::Foreground, kForeground, "6 x 3 tiles of 128x128, 768 x 384 pixels"},
+        {LevelPlane::Background, kBackground, "4 x 2 tiles of 128x128, 512 x 256 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const int changes = view.changes;
+        form->SetPlane(c.plane);
+        EXPECT_EQ(view.changes, changes + (c.plane == LevelPlane::Foreground ? 0 : 1));
+        EXPECT_EQ(form->Description(), c.description);
+        ASSERT_EQ(form->PictureWidth(), c.layout.columns * 128);
+        ASSERT_EQ(form->PictureHeight(), c.layout.rows * 128);
+        ASSERT_EQ(form->ShownWidth(), form->PictureWidth());
+        const std::vector<std::uint8_t> picture = Whole(*form);
+        const std::array<std::uint32_t, 64> colours = form->Colors();
+        for (int row = 0; row < c.layout.rows; ++row)
+            for (int column = 0; column < c.layout.columns; ++column) {
+                raster::cBitMap tile;
+                tile.MakeNew(128, 128, 24);
+                compositor.WriteTile128x128(tile, c.layout.at(column, row), 0, 0);
+                int differ = 0;
+                for (int y = 0; y < 128; ++y)
+                    for (int x = 0; x < 128; ++x) {
+                        std::uint8_t r, g, b, a;
+                        tile.GetPixel(x, y, r, g, b, a);
+                        const std::size_t at =
+                            static_cast<std::size_t>(row * 128 + y) * form->PictureWidth() +
+                            column * 128 + x;
+                        differ += colours[picture[at]] != (std::uint32_t(r) << 16 | g << 8 | b);
+                    }
+                EXPECT_EQ(differ, 0) << "cell " << column << "," << row;
+            }
+    }
+    // The colours are the palette's as it stands.
+    vars->art.Pallete[2][7] = {0x12, 0x34, 0x56};
+    EXPECT_EQ(form->Colors()[2 * 16 + 7], 0x123456u);
+}
+
+// A part of the picture at a zoom is the 1:1 picture sampled at every den / num-th pixel; the
+// places past its edges are 0.
+TEST_F(LevelTest, ZoomedParts) {
+    const auto form = OpenForm();
+    ASSERT_TRUE(form);
+    const int width = form->PictureWidth(), height = form->PictureHeight();
+    const std::vector<std::uint8_t> whole = Whole(*form);
+    for (int step : {3, 0, 1, 2, 4, 5}) {
+        const ZoomStep& z = kZoomSteps[step];
+        SCOPED_TRACE(z.caption);
+        const int changes = view.changes, before = form->zoom();
+        form->SetZoom(step);
+        EXPECT_EQ(view.changes, changes + (step == before ? 0 : 1));
+        EXPECT_EQ(form->ShownWidth(), width * z.num / z.den);
+        EXPECT_EQ(form->ShownHeight(), height * z.num / z.den);
+        // The whole picture, a part inside it, and one over its right and bottom edges.
+        struct Part {
+            int left, top, width, height;
+        } const parts[] = {{0, 0, form->ShownWidth(), form->ShownHeight()},
+                           {37, 11, 50, 29},
+                           {form->ShownWidth() - 20, form->ShownHeight() - 9, 45, 30}};
+        for (const Part& p : parts) {
+            const int stride = p.width + 3;
+            std::vector<std::uint8_t> out(static_cast<std::size_t>(stride) * p.height, 0xEE);
+            form->Render(p.left, p.top, p.width, p.height, out, stride);
+            int differ = 0;
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < stride; ++x) {
+                    const int px = (p.left + x) * z.den / z.num, py = (p.top + y) * z.den / z.num;
+                    const std::uint8_t expected = x >= p.width ? 0xEE  // between rows: untouched
+                                                  : px >= width || py >= height
+                                                      ? 0
+                                                      : whole[py * width + px];
+                    differ += out[y * stride + x] != expected;
+                }
+            EXPECT_EQ(differ, 0) << p.left << "," << p.top;
+        }
+    }
+    form->SetZoom(99);
+    EXPECT_EQ(form->zoom(), static_cast<int>(std::size(kZoomSteps)) - 1);
+}
+
+// "Save as PNG..." writes the shown plane's whole picture at 1:1, the bytes ripper-cli's level
+// command writes, whatever the zoom.
+TEST_F(LevelTest, SaveAsPngWritesWhatRipperCliWrites) {
+    const auto form = OpenForm();
+    ASSERT_TRUE(form);
+    const std::string state = folder.Write("cli.gs0", Sonic2State(kForeground, kBackground));
+    const auto run = ripper::testing::RunProgram(
+        folder, "level --kind sonic2 --format png --out '" + folder / "cli" + "' '" + state + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    form->SetZoom(1);
+    for (LevelPlane plane : {LevelPlane::Foreground, LevelPlane::Background}) {
+        const bool fg = plane == LevelPlane::Foreground;
+        SCOPED_TRACE(fg ? "foreground" : "background");
+        form->SetPlane(plane);
+        dialogs.shown.clear();
+        const std::string path = folder / (fg ? "fg.png" : "bg");
+        dialogs.files = {path};
+        form->cmdSave_Click();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::SaveFile);
+        EXPECT_EQ(dialogs.shown[0].setup.title, "Save the level picture");
+        EXPECT_EQ(dialogs.shown[0].setup.initialFolder, platform::ProgramFolder());
+        EXPECT_EQ(platform::FilterText(dialogs.shown[0].setup.filters), "PNG image|*.png");
+
+        const std::vector<std::uint8_t> file = ripper::testing::ReadWholeFile(path);
+        EXPECT_TRUE(file == ripper::testing::ReadWholeFile(
+                                folder / (fg ? "cli/level_fg.png" : "cli/level_bg.png")));
+        const ripper::testing::PngImage png = ripper::testing::ReadPng(file);
+        ASSERT_TRUE(png.ok);
+        const int zoom = form->zoom();
+        form->SetZoom(kZoomOneToOne);
+        EXPECT_EQ(png.width, static_cast<std::uint32_t>(form->PictureWidth()));
+        EXPECT_EQ(png.height, static_cast<std::uint32_t>(form->PictureHeight()));
+        EXPECT_TRUE(png.indices == Whole(*form));
+        form->SetZoom(zoom);
+    }
+
+    // A cancelled dialog writes nothing; a file that cannot be written is reported.
+    dialogs.shown.clear();
+    form->cmdSave_Click();
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    dialogs.files = {folder / "missing-folder/level.png"};
+    form->cmdSave_Click();
+    const auto boxes = dialogs.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error!");
+    EXPECT_EQ(boxes[0].text.rfind(folder / "missing-folder/level.png" + "\r\n\r\n", 0), 0u);
+    EXPECT_TRUE(boxes[0].text.ends_with(" The level picture was not saved.")) << boxes[0].text;
+}
+
+// A plane with nothing in it has no picture: the form starts on the other plane, and saving the
+// empty one only says why not.
+TEST_F(LevelTest, AnEmptyPlane) {
+    Load(Sonic2State(kEmpty, kBackground), "Sonic 2 Save State");
+    main.ShowLevel();
+    ASSERT_EQ(mainView.levels.size(), 1u);
+    LevelForm form(vars->art, mainView.levels[0], view);
+    EXPECT_EQ(form.plane(), LevelPlane::Background);
+    EXPECT_EQ(form.PictureWidth(), 512);
+    form.SetPlane(LevelPlane::Foreground);
+    EXPECT_EQ(form.ShownWidth(), 0);
+    EXPECT_EQ(form.ShownHeight(), 0);
+    EXPECT_EQ(form.Description(), "The foreground plane is empty (every cell is 0).");
+    form.cmdSave_Click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::MessageBox);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "The foreground plane is empty (every cell is 0). There is no picture to save.");
+}
+
+}  // namespace
+}  // namespace ripper::forms
