@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sample_art.h"
+#include "support/memory_sink.h"
 #include "support/png_image.h"
 #include "tiles/compositor.h"
 #include "tiles/picture_files.h"
@@ -14,16 +15,9 @@
 namespace ripper::tiles {
 namespace {
 
-using levelart::LevelArt;
+using testing::MemorySink;
 
-class MemorySink : public ByteSink {
-public:
-    bool Write(std::span<const std::uint8_t> part) override {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-        return true;
-    }
-    std::vector<std::uint8_t> bytes;
-};
+using levelart::LevelArt;
 
 // A picture written as an indexed PNG file and read back.
 testing::PngImage AsPng(const LevelArt& art,

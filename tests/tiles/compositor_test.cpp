@@ -1,3 +1,5 @@
+#include "tiles/compositor.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 
 #include "platform/scripted_dialogs.h"
 #include "platform/surface.h"
-#include "tiles/compositor.h"
 
 namespace ripper::tiles {
 namespace {
@@ -20,7 +21,8 @@ std::unique_ptr<LevelArt> RandomArt(unsigned seed) {
     auto any = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     auto art = std::make_unique<LevelArt>();
     for (auto& line : art->Pallete)
-        for (auto& c : line) c = {std::uint8_t(any(256)), std::uint8_t(any(256)), std::uint8_t(any(256))};
+        for (auto& c : line)
+            c = {std::uint8_t(any(256)), std::uint8_t(any(256)), std::uint8_t(any(256))};
     for (auto& pattern : art->Tiles8x8)
         for (auto& k : pattern.Pixels) k = std::uint8_t(any(200) == 0 ? 16 + any(240) : any(16));
     for (auto& tile : art->Tiles16x16)
@@ -73,7 +75,8 @@ TEST_P(CompositorMatchesReference, PatternsAndTilesEverywhere) {
     const ReferenceCompositor reference(*art);
     Pair pair(37, 29, depth, 3);  // odd sizes, so rows carry padding at 16 and 24 bits
     const int W = 37, H = 29;
-    const int places[] = {-17, -16, -9, -8, -7, -4, -1, 0, 3, 8, W - 16, W - 9, W - 8, W - 4, W - 1, W, W + 2};
+    const int places[] = {-17, -16,    -9,    -8,    -7,    -4,    -1, 0,    3,
+                          8,   W - 16, W - 9, W - 8, W - 4, W - 1, W,  W + 2};
     std::mt19937 random(11);
     for (int x : places) {
         for (int y : places) {
@@ -109,8 +112,8 @@ TEST_P(CompositorMatchesReference, LargeTilesWholeAndCut) {
     const Compositor fast(*art);
     const ReferenceCompositor reference(*art);
     Pair pair(300, 270, depth, 5);
-    const int places[][2] = {{0, 0}, {-100, -37}, {200, 150}, {-255, 0}, {0, -255}, {299, 269},
-                             {44, 14}, {300, 0}, {0, 270}, {-256, -256}};
+    const int places[][2] = {{0, 0},     {-100, -37}, {200, 150}, {-255, 0}, {0, -255},
+                             {299, 269}, {44, 14},    {300, 0},   {0, 270},  {-256, -256}};
     int Tile = 0;
     for (const auto& p : places) {
         for (int n = 0; n < 3; ++n, Tile = (Tile + 37) % 258) {
@@ -184,10 +187,10 @@ TEST_F(Scene, ACellFlipStaysInItsOwnSquare) {
     for (auto& e : art->Tiles128x128[2].Entries) e = {0, 6};
     art->Tiles128x128[2].at(1, 0).Direction = 2;
     compositor.WriteTile128x128(bitmap, 2, 0, 0);
-    EXPECT_EQ(Index(0, 0, 0), 5);       // cell (0, 0) as it is
-    EXPECT_EQ(Index(16, 15, 0), 5);     // cell (1, 0) upside down in its own square
+    EXPECT_EQ(Index(0, 0, 0), 5);    // cell (0, 0) as it is
+    EXPECT_EQ(Index(16, 15, 0), 5);  // cell (1, 0) upside down in its own square
     EXPECT_EQ(Index(16, 0, 0), 0);
-    EXPECT_EQ(Index(32, 0, 0), 5);      // cell (2, 0) as it is
+    EXPECT_EQ(Index(32, 0, 0), 5);  // cell (2, 0) as it is
 }
 
 TEST_F(Scene, ClippingAndPriority) {
@@ -209,8 +212,8 @@ TEST_F(Scene, ClippingAndPriority) {
     compositor.WriteTile16x16(bitmap, 9, 0, 0, 0);
     for (auto& m : art->Tiles16x16[9].Mappings) m.Priority = 1;
     compositor.WriteTile16x16(withPriority, 9, 0, 0, 0);
-    EXPECT_TRUE(std::equal(bitmap.Bits().begin(), bitmap.Bits().end(),
-                           withPriority.Bits().begin()));
+    EXPECT_TRUE(
+        std::equal(bitmap.Bits().begin(), bitmap.Bits().end(), withPriority.Bits().begin()));
 }
 
 TEST_F(Scene, EmptyTablesDrawColourZeroOfLineZero) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sample_art.h"
+#include "support/memory_sink.h"
 #include "support/png_image.h"
 #include "tiles/compositor.h"
 #include "tiles/picture_files.h"
@@ -13,16 +14,9 @@
 namespace ripper::tiles {
 namespace {
 
-using levelart::LoadAs;
+using testing::MemorySink;
 
-class MemorySink : public ByteSink {
-public:
-    bool Write(std::span<const std::uint8_t> part) override {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-        return true;
-    }
-    std::vector<std::uint8_t> bytes;
-};
+using levelart::LoadAs;
 
 // A plane of 3 x 2 cells with an empty one and, for Sonic 1, a loop-flagged one.
 levelart::LayoutPlane Plane(LoadAs kind) {

@@ -10,11 +10,14 @@
 #include "platform/scripted_dialogs.h"
 #include "raster/bmp_file.h"
 #include "sample_art.h"
+#include "support/memory_sink.h"
 #include "support/temp_folder.h"
 #include "tiles/compositor.h"
 
 namespace ripper::tiles {
 namespace {
+
+using testing::MemorySink;
 
 using platform::ScriptedDialogs;
 using Kind = ScriptedDialogs::Kind;
@@ -56,16 +59,6 @@ protected:
     std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
     ReferenceCompositor reference{*art};
     SheetExport sheets{*art};
-};
-
-// Bytes kept in memory.
-class MemorySink : public ByteSink {
-public:
-    bool Write(std::span<const std::uint8_t> part) override {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-        return true;
-    }
-    std::vector<std::uint8_t> bytes;
 };
 
 // The sheet file as the literal procedure makes it: a new 24-bit bitmap of the sheet's size,
