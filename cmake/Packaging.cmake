@@ -17,7 +17,8 @@ draws whole levels as well. Sample save states of its own art come with it.]])
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
+# Builds under the sanitizers are for testing, never for a package.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT RIPPER_SANITIZE)
     # The programs and libVexbit.so share a private folder, so that loading the library from
     # the program's own folder (which /proc/self/exe names, through the links in bin) finds it.
     set(RIPPER_PRIVATE_DIR lib/kestova-ripper)
