@@ -87,26 +87,44 @@ endforeach()
                 DESTINATION share/applications)
     endif()
 
-    # The manual page of ripper-cli, made from its --help.
+    # The manual pages (ripper-cli's made from its --help) and the changelog, compressed as
+    # Debian keeps them.
     find_program(RIPPER_HELP2MAN help2man)
-    find_program(RIPPER_GZIP gzip)
-    if(RIPPER_HELP2MAN AND RIPPER_GZIP)
-        set(RIPPER_MAN_PAGE ${RIPPER_PACKAGING_BINARY}/man/ripper-cli.1)
+    find_program(RIPPER_GZIP gzip REQUIRED)
+    set(RIPPER_MAN_FOLDER ${RIPPER_PACKAGING_BINARY}/man)
+    set(RIPPER_MAN_PAGES)
+    if(RIPPER_HELP2MAN)
         add_custom_command(
-            OUTPUT ${RIPPER_MAN_PAGE}.gz
+            OUTPUT ${RIPPER_MAN_FOLDER}/ripper-cli.1.gz
             COMMAND ${RIPPER_HELP2MAN} --no-info --section=1
                     "--name=rip the level art out of an emulator save state"
                     --include=${RIPPER_PACKAGING_SOURCE}/ripper-cli.h2m
-                    --output=${RIPPER_MAN_PAGE} $<TARGET_FILE:ripper-cli>
-            COMMAND ${RIPPER_GZIP} -9nf ${RIPPER_MAN_PAGE}
+                    --output=${RIPPER_MAN_FOLDER}/ripper-cli.1 $<TARGET_FILE:ripper-cli>
+            COMMAND ${RIPPER_GZIP} -9nf ${RIPPER_MAN_FOLDER}/ripper-cli.1
             DEPENDS ripper-cli ${RIPPER_PACKAGING_SOURCE}/ripper-cli.h2m
             COMMENT "Writing the manual page of ripper-cli from its --help"
             VERBATIM)
-        add_custom_target(man-page ALL DEPENDS ${RIPPER_MAN_PAGE}.gz)
-        install(FILES ${RIPPER_MAN_PAGE}.gz DESTINATION share/man/man1)
+        list(APPEND RIPPER_MAN_PAGES ${RIPPER_MAN_FOLDER}/ripper-cli.1.gz)
     else()
-        message(WARNING "help2man or gzip is missing: the package has no manual page")
+        message(WARNING "help2man is missing: the package has no manual page of ripper-cli")
     endif()
+    string(TIMESTAMP RIPPER_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    configure_file(${RIPPER_PACKAGING_SOURCE}/changelog.in ${RIPPER_PACKAGING_BINARY}/changelog
+                   @ONLY)
+    set(RIPPER_COMPRESSED ${RIPPER_PACKAGING_BINARY}/changelog)
+    if(TARGET ripper)
+        configure_file(${RIPPER_PACKAGING_SOURCE}/ripper.1.in ${RIPPER_MAN_FOLDER}/ripper.1 @ONLY)
+        list(APPEND RIPPER_COMPRESSED ${RIPPER_MAN_FOLDER}/ripper.1)
+        list(APPEND RIPPER_MAN_PAGES ${RIPPER_MAN_FOLDER}/ripper.1.gz)
+    endif()
+    foreach(file IN LISTS RIPPER_COMPRESSED)
+        add_custom_command(OUTPUT ${file}.gz COMMAND ${RIPPER_GZIP} -9nkf ${file}
+                           DEPENDS ${file} VERBATIM)
+    endforeach()
+    list(TRANSFORM RIPPER_COMPRESSED APPEND .gz OUTPUT_VARIABLE RIPPER_COMPRESSED_FILES)
+    add_custom_target(package-files ALL DEPENDS ${RIPPER_MAN_PAGES} ${RIPPER_COMPRESSED_FILES})
+    install(FILES ${RIPPER_MAN_PAGES} DESTINATION share/man/man1)
+    install(FILES ${RIPPER_PACKAGING_BINARY}/changelog.gz DESTINATION ${RIPPER_DOC_DIR})
 
     install(FILES ${RIPPER_PACKAGING_SOURCE}/copyright ${CMAKE_SOURCE_DIR}/README.md
             DESTINATION ${RIPPER_DOC_DIR})

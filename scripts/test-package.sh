@@ -58,7 +58,8 @@ sample_names=(sample-sonic1.gs0 sample-sonic2.gs0 sample-sonic3.gs0 sample-crack
 icon_sizes=(16 32 48 64 128 256)
 expected=(usr/bin/ripper usr/bin/ripper-cli "$lib/ripper" "$lib/ripper-cli" "$lib/libVexbit.so"
           usr/share/applications/kestova-ripper.desktop usr/share/man/man1/ripper-cli.1.gz
-          usr/share/doc/kestova-ripper/copyright usr/share/doc/kestova-ripper/README.md)
+          usr/share/man/man1/ripper.1.gz usr/share/doc/kestova-ripper/copyright
+          usr/share/doc/kestova-ripper/README.md usr/share/doc/kestova-ripper/changelog.gz)
 for name in "${sample_names[@]}"; do expected+=("$samples/$name" "$lib/$name"); done
 for size in "${icon_sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/kestova-ripper.png")
