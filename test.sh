@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build first (with the 32-bit
-# Vexbit.dll and libVexbit32.so, never skipped here), then the core again under AddressSanitizer +
-# UndefinedBehaviorSanitizer (any report fails the run).
+# Vexbit.dll and libVexbit32.so, never skipped here) and its Debian package, then the core again
+# under AddressSanitizer + UndefinedBehaviorSanitizer (any report fails the run).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -13,6 +13,9 @@ echo "== release build and tests"
 cmake --preset release -DVEXBIT_I386_REQUIRED=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+
+echo "== the Debian package of the release build"
+scripts/test-package.sh build/release
 
 echo "== core tests under the address and undefined-behaviour sanitizers"
 cmake --preset asan >/dev/null

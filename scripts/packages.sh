@@ -7,4 +7,5 @@ BUILD_PACKAGES=(
     libspng-dev libcli11-dev
     fonts-liberation2
     nasm gcc-mingw-w64-i686 g++-multilib qemu-user
+    dpkg-dev file help2man desktop-file-utils
 )
