@@ -152,6 +152,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
 
     CLI::App* map = app.add_subcommand("map", "Makes and describes map documents.");
     map->require_subcommand(1);
+    map->footer(
+        "Exit status: 0 when done, 1 when a file could not be read or written, 2 when the\n"
+        "command line was not understood.");
     NewMapOptions newMap;
     CLI::App* mapNew = map->add_subcommand(
         "new",
