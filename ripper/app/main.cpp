@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ripper::platform::kAppTitle);
     QApplication::setWindowIcon(ripper::ui::WindowIcon());
+    // Lets a desktop match the window to the installed menu entry.
+    QGuiApplication::setDesktopFileName("kestova-ripper");
 
     ripper::ui::QtDialogs dialogs;
     const ripper::platform::ScopedDialogs scope(dialogs);
