@@ -6,9 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace ripper::platform {
-class SharedLibrary;
-}
+#include "platform/library.h"
 
 namespace ripper::levelart {
 
@@ -28,7 +26,7 @@ public:
     std::string LibraryPath();
 
 private:
-    using Routine = std::int32_t (*)(const std::int32_t*, const void*);
+    using Routine = std::int32_t(RIPPER_LIBRARY_CALL*)(const std::int32_t*, const void*);
     void Bind();
 
     std::string libraryName_;
