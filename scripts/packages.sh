@@ -5,4 +5,5 @@ BUILD_PACKAGES=(
     clang-14 libclang-rt-14-dev
     qt6-base-dev
     nasm gcc-mingw-w64-i686 g++-multilib qemu-user
+    gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb
 )

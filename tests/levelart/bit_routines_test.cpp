@@ -3,6 +3,7 @@
 #include <string>
 
 #include "levelart/bit_routines.h"
+#include "platform/library.h"
 #include "platform/scripted_dialogs.h"
 
 namespace ripper::levelart {
@@ -14,7 +15,7 @@ TEST(ShiftRoutines, BindsVexbitByNameFromTheProgramFolder) {
     ShiftRoutines routines;
     EXPECT_TRUE(routines.UsesLibrary());
     const std::string path = routines.LibraryPath();
-    EXPECT_EQ(path.substr(path.rfind('/') + 1), "libVexbit.so");
+    EXPECT_EQ(path.substr(path.find_last_of("/\\") + 1), platform::SharedLibraryFileName("Vexbit"));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include "sample_art.h"
 #include "support/same_table.h"
 #include "support/sample_folder.h"
+#include "support/special_files.h"
 #include "support/temp_folder.h"
 
 namespace ripper::levelart {
@@ -160,8 +160,8 @@ TEST_F(LoadSequence, ACancelledOrBadMmdSkipsOnlyThe256x256Step) {
 }
 
 TEST_F(LoadSequence, BadSaveStatesAreRefusedBeforeAnyTableChanges) {
-    const std::string fifo = folder / "pipe.gs0";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const testing::Pipe pipe(folder);
+    const std::string fifo = pipe.path();
     const std::string shortForSonic1 = folder.Write(
         "s1-short.gs0", std::vector<std::uint8_t>(SaveStateBytesNeeded(LoadAs::Sonic1) - 1, 1));
     struct Case {

@@ -1,7 +1,6 @@
 #include "cli/map_command.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>

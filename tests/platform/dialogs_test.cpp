@@ -8,22 +8,18 @@
 #include "platform/dialogs.h"
 #include "platform/scripted_dialogs.h"
 #include "platform/stderr_dialogs.h"
+#include "support/command_line.h"
 
 namespace ripper::platform {
 namespace {
 
 std::string Printed(const std::function<void(StderrDialogs&)>& show) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = ::open_memstream(&buffer, &size);
+    testing::Captured out;
     {
-        StderrDialogs dialogs("ripper-cli", out);
+        StderrDialogs dialogs("ripper-cli", out.file());
         show(dialogs);
     }
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
+    return out.Text();
 }
 
 TEST(StderrDialogs, OneLinePerBox) {

@@ -1,17 +1,26 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "support/special_files.h"
 #include "support/temp_folder.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/win32/text.h"
+#else
+#include <sys/stat.h>
+#endif
 
 namespace ripper::platform {
 namespace {
 
 using testing::FolderEntries;
+using testing::NullDevice;
 using testing::ReadWholeFile;
 using testing::TempFolder;
 
@@ -48,6 +57,7 @@ TEST(SafeFileWriter, AFailedOrAbandonedWriteLeavesTheOldFileAndNoLitter) {
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"keep.bmp"});
 }
 
+#if !defined(_WIN32)
 TEST(SafeFileWriter, NewFilesGetTheUsualModeAndOldFilesKeepTheirs) {
     TempFolder folder;
     const mode_t mask = ::umask(022);
@@ -72,6 +82,69 @@ TEST(SafeFileWriter, WritingThroughALinkReplacesTheFileItPointsTo) {
     struct stat st;
     ASSERT_EQ(::lstat((folder / "link.bmp").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+#endif
+
+#if defined(_WIN32)
+DWORD AttributesOf(const std::string& path) {
+    return ::GetFileAttributesW(win32::Widen(path).c_str());
+}
+
+TEST(SafeFileWriter, ReadOnlyTargetsAreRefusedAndOldFilesKeepTheirAttributes) {
+    TempFolder folder;
+    const std::string locked = folder.Write("locked.bmp", Bytes("old"));
+    ASSERT_TRUE(::SetFileAttributesW(win32::Widen(locked).c_str(), FILE_ATTRIBUTE_READONLY));
+    const Result<void> refused = WriteFileSafely(locked, Bytes("new"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(
+        refused.error(),
+        (Error{locked, "This file is read-only. An earlier file of this name is left as it was."}));
+    EXPECT_EQ(ReadWholeFile(locked), Bytes("old"));
+    ::SetFileAttributesW(win32::Widen(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    const std::string hidden = folder.Write("hidden.bmp", Bytes("old"));
+    ASSERT_TRUE(::SetFileAttributesW(win32::Widen(hidden).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(WriteFileSafely(hidden, Bytes("new"), Durability::Synced));
+    EXPECT_EQ(ReadWholeFile(hidden), Bytes("new"));
+    EXPECT_NE(AttributesOf(hidden) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"hidden.bmp", "locked.bmp"}));
+}
+
+TEST(SafeFileWriter, DevicesAreWrittenInPlace) {
+    ASSERT_TRUE(WriteFileSafely(NullDevice(), Bytes("into the void")));
+}
+
+// The temporary file is marked for deletion while it is written, so that not even a killed
+// program leaves it behind: it cannot be opened by name meanwhile.
+TEST(SafeFileWriter, TheTemporaryFileIsGoneWithItsHandle) {
+    TempFolder folder;
+    SafeFileWriter writer(folder / "sheet.bmp");
+    ASSERT_TRUE(writer.Write(Bytes("half")));
+    const std::vector<std::string> entries = FolderEntries(folder.path());
+    for (const std::string& name : entries) {
+        const HANDLE file = ::CreateFileW(win32::Widen(folder / name).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(file, INVALID_HANDLE_VALUE) << name;
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    }
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(ReadWholeFile(folder / "sheet.bmp"), Bytes("half"));
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"sheet.bmp"});
+}
+#endif
+
+// Names are UTF-8 on every platform.
+TEST(Files, NamesAreUtf8) {
+    TempFolder folder;
+    const std::string name = "Gr\u00fc\u00dfe-\u65e5.bmp";
+    const std::string path = folder / name;
+    ASSERT_TRUE(WriteFileSafely(path, Bytes("abc")));
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
+    const Result<std::vector<std::uint8_t>> bytes = ReadFileStart(path, 100);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, Bytes("abc"));
 }
 
 TEST(Files, TestsOnPaths) {
@@ -118,8 +191,8 @@ TEST(InputFile, ReadStartReadsAWholeShortFileOrTheFirstBytesOfALongOne) {
 
 TEST(InputFile, TakesRegularFilesOnlyAndNeverWaitsOnAPipe) {
     TempFolder folder;
-    const std::string fifo = folder / "pipe";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const testing::Pipe pipe(folder);
+    const std::string fifo = pipe.path();
     const struct Case {
         std::string path;
         const char* what;
@@ -129,7 +202,7 @@ TEST(InputFile, TakesRegularFilesOnlyAndNeverWaitsOnAPipe) {
         {fifo,
          "This is not a regular file (it is a device, a pipe or a socket); only regular "
          "files are read."},
-        {"/dev/null",
+        {NullDevice(),
          "This is not a regular file (it is a device, a pipe or a socket); only "
          "regular files are read."},
         {"", "No file name was given."},
@@ -142,7 +215,11 @@ TEST(InputFile, TakesRegularFilesOnlyAndNeverWaitsOnAPipe) {
 }
 
 TEST(Files, ProgramFolderHoldsTheRunningProgram) {
+#if defined(_WIN32)
+    EXPECT_TRUE(FileExists(ProgramFolder() + "\\platform_test.exe"));
+#else
     EXPECT_TRUE(FileExists(ProgramFolder() + "/platform_test"));
+#endif
 }
 
 }  // namespace
