@@ -2,8 +2,9 @@
 
 #if defined(_WIN32)
 
-#include <oleauto.h>
 #include <windows.h>
+/* oleauto.h builds on the types of windows.h. */
+#include <oleauto.h>
 
 /* OLEAUT32 leaves the bytes of a string made without a source as they happen to be. */
 AutoString AutoStringAllocByteLen(const char* source, uint32_t length) {
