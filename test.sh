@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build first (with the 32-bit
 # Vexbit.dll and libVexbit32.so, never skipped here), then the core again under AddressSanitizer +
-# UndefinedBehaviorSanitizer (any report fails the run).
+# UndefinedBehaviorSanitizer (any report fails the run), the fuzz targets briefly, and last the
+# Windows programs: the 64-bit build with its tests under Wine (ripper-cli.exe compared with the
+# release build's ripper-cli), and the 32-bit build, linked only.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -23,5 +25,14 @@ echo "== fuzz targets, a short fixed run each"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 scripts/run-fuzzers.sh 20000
+
+echo "== Windows: the 64-bit build and its tests under Wine, the 32-bit build linked"
+windows_start=$(date +%s)
+cmake --preset windows-x64 >/dev/null
+cmake --build --preset windows-x64 -j "$jobs"
+ctest --preset windows-x64 -j "$jobs"
+cmake --preset windows-x86 >/dev/null
+cmake --build --preset windows-x86 -j "$jobs"
+echo "== the Windows part took $(($(date +%s) - windows_start)) s"
 
 echo "== all tests passed"
