@@ -114,23 +114,40 @@ TEST(SafeFileWriter, DevicesAreWrittenInPlace) {
     ASSERT_TRUE(WriteFileSafely(NullDevice(), Bytes("into the void")));
 }
 
-// The temporary file is marked for deletion while it is written, so that not even a killed
-// program leaves it behind: it cannot be opened by name meanwhile.
-TEST(SafeFileWriter, TheTemporaryFileIsGoneWithItsHandle) {
-    TempFolder folder;
-    SafeFileWriter writer(folder / "sheet.bmp");
-    ASSERT_TRUE(writer.Write(Bytes("half")));
-    const std::vector<std::string> entries = FolderEntries(folder.path());
-    for (const std::string& name : entries) {
-        const HANDLE file = ::CreateFileW(win32::Widen(folder / name).c_str(), GENERIC_READ,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_EQ(file, INVALID_HANDLE_VALUE) << name;
-        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+// Set in the copy of the test program that the next test starts: the folder it writes in.
+constexpr const wchar_t* kKilledWriterFolder = L"RIPPER_KILLED_WRITER_FOLDER";
+
+// The temporary file is marked for deletion while it is written, so that a program killed part
+// way through a save leaves nothing behind: the test program starts a copy of itself that writes
+// half a file and is then killed.
+TEST(SafeFileWriter, AKilledProgramLeavesNoTemporaryFile) {
+    wchar_t given[MAX_PATH + 1];
+    if (::GetEnvironmentVariableW(kKilledWriterFolder, given, MAX_PATH + 1) > 0) {
+        SafeFileWriter writer(win32::Narrow(given) + "/sheet.bmp");
+        writer.Write(Bytes("half"));
+        ::TerminateProcess(::GetCurrentProcess(), 9);
     }
-    ASSERT_TRUE(writer.Commit());
-    EXPECT_EQ(ReadWholeFile(folder / "sheet.bmp"), Bytes("half"));
-    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"sheet.bmp"});
+    TempFolder folder;
+    wchar_t program[MAX_PATH + 1];
+    ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH + 1), 0u);
+    std::wstring line = std::wstring(L"\"") + program +
+                        L"\" --gtest_filter=SafeFileWriter.AKilledProgramLeavesNoTemporaryFile";
+    ASSERT_TRUE(
+        ::SetEnvironmentVariableW(kKilledWriterFolder, win32::Widen(folder.path()).c_str()));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                          nullptr, &startup, &process);
+    ::SetEnvironmentVariableW(kKilledWriterFolder, nullptr);
+    ASSERT_TRUE(started);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    EXPECT_EQ(status, 9u);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{});
 }
 #endif
 
