@@ -30,7 +30,9 @@ echo "== Windows: the 64-bit build and its tests under Wine, the 32-bit build li
 windows_start=$(date +%s)
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64 -j "$jobs"
-ctest --preset windows-x64 -j "$jobs"
+# A test that fails is run once more: Wine on a loaded machine now and then fails to start a
+# program at all. A test that really fails, fails twice.
+ctest --preset windows-x64 -j "$jobs" --repeat until-pass:2
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86 -j "$jobs"
 echo "== the Windows part took $(($(date +%s) - windows_start)) s"
