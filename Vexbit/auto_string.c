@@ -1,5 +1,30 @@
 #include "auto_string.h"
 
+#if defined(_WIN32)
+
+#include <windows.h>
+/* oleauto.h builds on the types of windows.h. */
+#include <oleauto.h>
+
+/* OLEAUT32 leaves the bytes of a string made without a source as they happen to be. */
+AutoString AutoStringAllocByteLen(const char* source, uint32_t length) {
+    AutoString text = (AutoString)SysAllocStringByteLen(source, length);
+    if (text != NULL && source == NULL) {
+        for (uint32_t i = 0; i < length; ++i) text[i] = 0;
+    }
+    return text;
+}
+
+/* The library makes strings and hands them over; only the programs that take them release and
+ * measure them, so the library itself imports nothing more from OLEAUT32. */
+#if !defined(VEXBIT_BUILDING_LIBRARY)
+void AutoStringFree(AutoString string) { SysFreeString((BSTR)string); }
+
+uint32_t AutoStringByteLen(AutoString string) { return SysStringByteLen((BSTR)string); }
+#endif
+
+#else
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -31,3 +56,5 @@ uint32_t AutoStringByteLen(AutoString string) {
     if (string != NULL) memcpy(&length, string - kPrefix, kPrefix);
     return length;
 }
+
+#endif

@@ -46,8 +46,8 @@ VEXBIT_API AutoString FReverseStr(const char* const* string);
 VEXBIT_API int32_t FInStr(const int32_t* start, const char* const* text,
                           const char* const* search);
 
-/* The machine-level routines, here in their x86-64 form: the 64-bit registers stand where the
- * 32-bit library has EAX, EDX and EBP, and the arguments arrive in RDI and RSI.
+/* The machine-level routines, here in their x86-64 forms: the 64-bit registers stand where the
+ * 32-bit library has EAX, EDX and EBP.
  *
  * Feip returns the word on top of the stack on entry: the address of the caller's instruction
  * that follows the call. */
@@ -59,7 +59,11 @@ typedef struct VexRegisterPair {
     intptr_t rdx;
 } VexRegisterPair;
 
-/* Fcall_eax: push RBP; RBP = RSP; push RDX; subtract 8 from RSP (keeps the 16-byte stack
+#if !defined(_WIN32)
+
+/* The System V forms: the arguments arrive in RDI and RSI, RDX is the caller's.
+ *
+ * Fcall_eax: push RBP; RBP = RSP; push RDX; subtract 8 from RSP (keeps the 16-byte stack
  * alignment the calling convention asks of a call); RAX = target; call RAX.
  * On entry to the target: RAX = target, RBP = this frame, and the stack holds from the top the
  * return address into Fcall_eax, 8 bytes of alignment padding, the caller's RDX, the caller's
@@ -76,6 +80,35 @@ VEXBIT_API VexRegisterPair Fcall_eax(const void* target, intptr_t unused);
  * caller of Fjmp_eax by dropping the saved RDX, restoring RSP from RBP, popping RBP and
  * returning. */
 VEXBIT_API void Fjmp_eax(const void* target, intptr_t unused);
+
+#else
+
+/* The Windows x64 forms: target arrives in RCX and unused in RDX, so the RDX that is pushed is
+ * the unused argument. A call there gives the routine it calls 32 bytes of shadow space above
+ * the return address and RSP a multiple of 16 at the call.
+ *
+ * Fcall_eax: push RBP; push RDX; subtract 40 from RSP (8 bytes of padding for the alignment
+ * and the 32 bytes of shadow space); RBP = RSP + 48, the address of the saved RBP; RAX = target;
+ * call RAX. On entry to the target: RAX = target, RBP = this frame, and the stack holds from
+ * the top the return address into Fcall_eax, the 32 bytes of shadow space, 8 bytes of padding,
+ * unused (RDX), the caller's RBP and the return address into the caller. The target gets no
+ * arguments, must keep RBP, and may leave RSP where it likes: Fcall_eax then restores RSP from
+ * RBP, pops RBP and returns. RAX and RDX come back as the target left them (the pushed RDX is
+ * dropped), though a C caller sees RAX only: the convention returns nothing in RDX. Every
+ * other register is as the target left it, so a target called from C keeps the registers the
+ * convention has a callee keep (RBX, RSI, RDI, R12 to R15, XMM6 to XMM15). Fcall_eax carries
+ * unwind data for its frame, so exceptions pass through it. */
+VEXBIT_API intptr_t Fcall_eax(const void* target, intptr_t unused);
+
+/* Fjmp_eax: push RBP; RBP = RSP; push RDX; RAX = target; jump to RAX (no return address is
+ * pushed, and Fjmp_eax never regains control). On arrival: RAX = target, RBP = the frame, and
+ * the stack holds from the top unused (RDX), the caller's RBP, the return address into the
+ * caller and the caller's 32 bytes of shadow space, so RSP has the alignment of a function
+ * entry. Code at the target returns to the caller of Fjmp_eax by dropping the saved RDX,
+ * restoring RSP from RBP, popping RBP and returning. */
+VEXBIT_API void Fjmp_eax(const void* target, intptr_t unused);
+
+#endif
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,11 @@
 /* The portable routines of Vexbit: shifts, rotations, case mapping, reversal and search. */
-#include <string.h>
-
 #include "exports.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <string.h>
+#endif
 
 /* A 32-bit word that may be read out of any byte storage. */
 typedef uint32_t __attribute__((may_alias)) AliasedWord;
@@ -54,7 +58,20 @@ static uint32_t Length(const char* string) {
 }
 
 /* The platform's own length count, which sizes every result. */
-static uint32_t PlatformLength(const char* string) { return (uint32_t)strlen(string); }
+static uint32_t PlatformLength(const char* string) {
+#if defined(_WIN32)
+    return (uint32_t)lstrlenA(string);
+#else
+    return (uint32_t)strlen(string);
+#endif
+}
+
+/* Compared here rather than by memcmp: the Windows library has no C runtime to call. */
+static int SameBytes(const char* a, const char* b, int64_t count) {
+    for (int64_t i = 0; i < count; ++i)
+        if (a[i] != b[i]) return 0;
+    return 1;
+}
 
 static AutoString MapCase(const char* const* variable, int upper) {
     const char* source = *variable;
@@ -99,7 +116,7 @@ int32_t FInStr(const int32_t* start, const char* const* text, const char* const*
     if (sl >= tl) return 0;
     const int64_t k = tl - sl + 1;
     for (int64_t p = (int64_t)p1 - 1; p < k; ++p) {
-        if (t[p] == s[0] && memcmp(t + p, s, (size_t)sl) == 0) return (int32_t)(p + 1);
+        if (SameBytes(t + p, s, sl)) return (int32_t)(p + 1);
     }
     return 0;
 }

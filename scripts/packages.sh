@@ -8,4 +8,5 @@ BUILD_PACKAGES=(
     fonts-liberation2
     nasm gcc-mingw-w64-i686 g++-multilib qemu-user
     dpkg-dev file help2man desktop-file-utils
+    gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb
 )

@@ -8,12 +8,12 @@ namespace ripper::levelart {
 
 namespace {
 
-std::int32_t BuiltInShl(const std::int32_t* value, const void* count) {
+std::int32_t RIPPER_LIBRARY_CALL BuiltInShl(const std::int32_t* value, const void* count) {
     const unsigned n = *static_cast<const std::uint8_t*>(count) & 31u;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(*value) << n);
 }
 
-std::int32_t BuiltInShr(const std::int32_t* value, const void* count) {
+std::int32_t RIPPER_LIBRARY_CALL BuiltInShr(const std::int32_t* value, const void* count) {
     const unsigned n = *static_cast<const std::uint8_t*>(count) & 31u;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(*value) >> n);
 }

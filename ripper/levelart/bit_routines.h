@@ -7,9 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace ripper::platform {
-class SharedLibrary;
-}
+#include "platform/library.h"
 
 namespace ripper::levelart {
 
@@ -33,7 +31,7 @@ public:
     std::optional<std::string> TakeFallbackNotice();
 
 private:
-    using Routine = std::int32_t (*)(const std::int32_t*, const void*);
+    using Routine = std::int32_t(RIPPER_LIBRARY_CALL*)(const std::int32_t*, const void*);
     void Bind();
 
     std::string libraryName_;

@@ -13,6 +13,15 @@
 
 namespace ripper::platform {
 
+// An open file as the system hands it out: a descriptor, or a HANDLE on Windows.
+#if defined(_WIN32)
+using NativeFile = void*;
+inline constexpr NativeFile kNoFile = nullptr;
+#else
+using NativeFile = int;
+inline constexpr NativeFile kNoFile = -1;
+#endif
+
 // True when a regular file (not a folder) of that name exists.
 bool FileExists(const std::string& path);
 
@@ -46,9 +55,9 @@ public:
     Result<std::vector<std::uint8_t>> ReadStart(std::size_t limit) const;
 
 private:
-    InputFile(std::string path, int handle, std::uint64_t size);
+    InputFile(std::string path, NativeFile handle, std::uint64_t size);
     std::string path_;
-    int handle_ = -1;
+    NativeFile handle_ = kNoFile;
     std::uint64_t size_ = 0;
 };
 

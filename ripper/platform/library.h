@@ -4,6 +4,14 @@
 #include <memory>
 #include <string>
 
+// The calling convention of the routines a library exports by plain name: 32-bit Windows
+// libraries such as Vexbit.dll use stdcall (Vexbit/i386/exports32.h); other platforms have one.
+#if defined(_WIN32) && defined(__i386__)
+#define RIPPER_LIBRARY_CALL __attribute__((stdcall))
+#else
+#define RIPPER_LIBRARY_CALL
+#endif
+
 namespace ripper::platform {
 
 // "Vexbit" becomes "libVexbit.so" here ("Vexbit.dll" on Windows).

@@ -1,16 +1,27 @@
+// The drawing surfaces in software, for the platforms other than Windows: sections and targets
+// are byte stores of this layer's own, and every copy is drawn pixel by pixel.
 #include "platform/surface.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/surface_rules.h"
+
 namespace ripper::platform {
 
 namespace {
+
+using rules::Clip;
+using rules::Range;
+using rules::ReadDibPixel;
+using rules::RopIndex;
+using rules::SupportedFormat;
+using rules::UsesPattern;
+using rules::WriteDibPixel;
 
 // Colours travel packed as R + 256 x G + 65536 x B between the helpers below.
 constexpr std::uint32_t kColorMask = 0x00FFFFFF;
@@ -75,33 +86,6 @@ Registry& registry() {
 
 int BytesPerPixel(int bitCount) { return bitCount / 8; }
 
-std::uint32_t ReadDibPixel(const std::uint8_t* p, int bitCount) {
-    if (bitCount == 16) {
-        const unsigned word = p[0] | (p[1] << 8);
-        const unsigned r = ((word >> 10) & 31) << 3;
-        const unsigned g = ((word >> 5) & 31) << 3;
-        const unsigned b = (word & 31) << 3;
-        return r | (g << 8) | (b << 16);
-    }
-    return p[2] | (p[1] << 8) | (static_cast<std::uint32_t>(p[0]) << 16);
-}
-
-void WriteDibPixel(std::uint8_t* p, int bitCount, std::uint32_t color) {
-    const unsigned r = color & 0xFF;
-    const unsigned g = (color >> 8) & 0xFF;
-    const unsigned b = (color >> 16) & 0xFF;
-    if (bitCount == 16) {
-        const unsigned word = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-        p[0] = static_cast<std::uint8_t>(word);
-        p[1] = static_cast<std::uint8_t>(word >> 8);
-        return;
-    }
-    p[0] = static_cast<std::uint8_t>(b);
-    p[1] = static_cast<std::uint8_t>(g);
-    p[2] = static_cast<std::uint8_t>(r);
-    if (bitCount == 32) p[3] = 0;
-}
-
 std::uint32_t TargetToPacked(std::uint32_t rgb) {
     return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
@@ -156,29 +140,16 @@ private:
     Context* target_;
 };
 
-// The formats this layer reads and makes: the 40-byte header, uncompressed, bottom-up, and a
-// pixel store that a signed 32-bit size can hold.
-bool SupportedFormat(const BITMAPINFOHEADER& h) {
-    if (h.biSize != kInfoHeaderSize || h.biCompression != BI_RGB) return false;
-    if (h.biBitCount != 16 && h.biBitCount != 24 && h.biBitCount != 32) return false;
-    if (h.biWidth < 1 || h.biHeight < 1) return false;
-    return DibStride(h.biWidth, h.biBitCount) * h.biHeight <=
-           std::numeric_limits<std::int32_t>::max();
-}
-
 // The rows of a caller's bitmap that are at hand: rows [first, end) counted from the bottom.
 class DibSource {
 public:
     static std::optional<DibSource> Of(const BITMAPINFO& bmi, std::span<const std::uint8_t> bits,
                                        std::uint32_t startScan, std::uint32_t lines,
                                        std::uint32_t usage) {
-        const BITMAPINFOHEADER& h = bmi.bmiHeader;
-        if (usage != DIB_RGB_COLORS || !SupportedFormat(h)) return std::nullopt;
-        const auto stride = static_cast<std::size_t>(DibStride(h.biWidth, h.biBitCount));
-        const std::int64_t first = std::min<std::int64_t>(startScan, h.biHeight);
-        const std::int64_t end = std::min<std::int64_t>(first + lines, h.biHeight);
-        if (bits.size() < static_cast<std::size_t>(end - first) * stride) return std::nullopt;
-        return DibSource(h, stride, bits, first, end);
+        const std::optional<rules::DibRows> rows =
+            rules::RowsAtHand(bmi, bits, startScan, lines, usage);
+        if (!rows) return std::nullopt;
+        return DibSource(bmi.bmiHeader, *rows, bits);
     }
 
     std::int32_t width() const { return width_; }
@@ -194,14 +165,14 @@ public:
     }
 
 private:
-    DibSource(const BITMAPINFOHEADER& h, std::size_t stride, std::span<const std::uint8_t> bits,
-              std::int64_t first, std::int64_t end)
+    DibSource(const BITMAPINFOHEADER& h, const rules::DibRows& rows,
+              std::span<const std::uint8_t> bits)
         : width_(h.biWidth),
           bitCount_(h.biBitCount),
-          stride_(stride),
+          stride_(rows.stride),
           bits_(bits),
-          first_(first),
-          end_(end) {}
+          first_(rows.first),
+          end_(rows.end) {}
 
     std::int32_t width_;
     int bitCount_;
@@ -210,13 +181,6 @@ private:
     std::int64_t first_;
     std::int64_t end_;
 };
-
-std::uint32_t RopIndex(std::uint32_t rop) { return (rop >> 16) & 0xFF; }
-
-bool UsesPattern(std::uint32_t rop) {
-    const std::uint32_t index = RopIndex(rop);
-    return (index >> 4) != (index & 0x0F);
-}
 
 // The truth table's low nibble, with the pattern out of play: bit (2 x S + D) gives the result.
 std::uint32_t Combine(std::uint32_t index, std::uint32_t s, std::uint32_t d) {
@@ -232,22 +196,6 @@ std::uint32_t Combine(std::uint32_t index, std::uint32_t s, std::uint32_t d) {
 void Draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::uint32_t index,
           std::uint32_t color) {
     canvas.Put(x, y, index == 0xCC ? color : Combine(index, color, canvas.Get(x, y)));
-}
-
-struct Range {
-    std::int64_t begin;
-    std::int64_t end;
-    bool empty() const { return begin >= end; }
-};
-
-// The offsets i of [0, size) for which from + i stays inside [0, limit) for every pair given.
-Range Clip(std::int64_t size, std::initializer_list<std::pair<std::int64_t, std::int64_t>> within) {
-    Range r{0, size};
-    for (const auto& [from, limit] : within) {
-        r.begin = std::max(r.begin, -from);
-        r.end = std::min(r.end, limit - from);
-    }
-    return r;
 }
 
 }  // namespace
@@ -336,17 +284,15 @@ int SetDIBitsToDevice(HDC hdc, std::int32_t xDest, std::int32_t yDest, std::int3
     std::optional<Canvas> canvas = Canvas::Of(hdc);
     const std::optional<DibSource> source = DibSource::Of(bmi, bits, startScan, lines, usage);
     if (!canvas || !source || w <= 0 || h <= 0) return 0;
-    // Destination row yDest + j shows source row ySrc + h - 1 - j (rows counted from the bottom).
+    const rules::CopyArea area =
+        rules::CopiedArea(canvas->width(), canvas->height(), source->width(),
+                          {0, source->first(), source->end()}, xDest, yDest, w, h, xSrc, ySrc);
+    if (area.empty()) return 0;
     const std::int64_t top = std::int64_t{ySrc} + h - 1;
-    const Range cols = Clip(w, {{xDest, canvas->width()}, {xSrc, source->width()}});
-    Range rows = Clip(h, {{yDest, canvas->height()}});
-    rows.begin = std::max(rows.begin, top - source->end() + 1);
-    rows.end = std::min(rows.end, top - source->first() + 1);
-    if (cols.empty() || rows.empty()) return 0;
-    for (std::int64_t j = rows.begin; j < rows.end; ++j)
-        for (std::int64_t i = cols.begin; i < cols.end; ++i)
+    for (std::int64_t j = area.rows.begin; j < area.rows.end; ++j)
+        for (std::int64_t i = area.cols.begin; i < area.cols.end; ++i)
             canvas->Put(xDest + i, yDest + j, source->Get(xSrc + i, top - j));
-    return static_cast<int>(rows.end - rows.begin);
+    return static_cast<int>(area.rows.end - area.rows.begin);
 }
 
 int StretchDIBits(HDC hdc, std::int32_t xDest, std::int32_t yDest, std::int32_t destWidth,
@@ -366,10 +312,10 @@ int StretchDIBits(HDC hdc, std::int32_t xDest, std::int32_t yDest, std::int32_t 
     if (cols.empty() || rows.empty()) return 0;
     int drawn = 0;
     for (std::int64_t j = rows.begin; j < rows.end; ++j) {
-        const std::int64_t row = top - j * srcHeight / destHeight;
+        const std::int64_t row = top - rules::Sampled(j, srcHeight, destHeight);
         bool any = false;
         for (std::int64_t i = cols.begin; i < cols.end; ++i) {
-            const std::int64_t x = xSrc + i * srcWidth / destWidth;
+            const std::int64_t x = xSrc + rules::Sampled(i, srcWidth, destWidth);
             if (!source->Has(x, row)) continue;
             Draw(*canvas, xDest + i, yDest + j, index, source->Get(x, row));
             any = true;
@@ -430,9 +376,7 @@ bool DeleteObject(HBITMAP section) {
 }
 
 HDC CreateTargetSurface(std::int32_t width, std::int32_t height) {
-    if (width < 1 || height < 1 ||
-        std::int64_t{width} * height * 4 > std::numeric_limits<std::int32_t>::max())
-        return 0;
+    if (!rules::TargetSizeTaken(width, height)) return 0;
     Registry& r = registry();
     Context target;
     target.target = true;

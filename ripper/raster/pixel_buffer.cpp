@@ -1,16 +1,15 @@
 #include "raster/pixel_buffer.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <new>
 #include <utility>
+
+#include "platform/pages.h"
 
 namespace ripper::raster {
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this a store comes from the ordinary heap.
 constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
 
@@ -23,18 +22,11 @@ PixelBuffer::PixelBuffer(std::size_t size) : size_(size) {
         if (data_ == nullptr) throw std::bad_alloc();
         return;
     }
-    // One huge page more than needed, so that the store can start on a huge-page boundary.
-    mappingSize_ = size + kHugePage;
-    mapping_ = ::mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                      -1, 0);
-    if (mapping_ == MAP_FAILED) {
-        mapping_ = nullptr;
-        throw std::bad_alloc();
-    }
-    const auto start = reinterpret_cast<std::uintptr_t>(mapping_);
-    data_ = reinterpret_cast<std::uint8_t*>((start + kHugePage - 1) & ~(kHugePage - 1));
-    // A hint only: where huge pages are not offered the store is made of ordinary pages.
-    ::madvise(data_, size, MADV_HUGEPAGE);
+    const platform::PageBlock block = platform::MapPages(size);
+    if (block.mapping == nullptr) throw std::bad_alloc();
+    mapping_ = block.mapping;
+    mappingSize_ = block.mappingSize;
+    data_ = block.data;
 }
 
 PixelBuffer::~PixelBuffer() { Release(); }
@@ -58,7 +50,7 @@ PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
 
 void PixelBuffer::Release() {
     if (mapping_ != nullptr)
-        ::munmap(mapping_, mappingSize_);
+        platform::UnmapPages(mapping_, mappingSize_);
     else
         std::free(data_);
     data_ = nullptr;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/library.h"
+
 namespace ripper::levelart {
 namespace {
 
@@ -11,7 +13,7 @@ TEST(ShiftRoutines, BindsVexbitByNameFromTheProgramFolder) {
     ShiftRoutines routines;
     EXPECT_TRUE(routines.UsesLibrary());
     const std::string path = routines.LibraryPath();
-    EXPECT_EQ(path.substr(path.rfind('/') + 1), "libVexbit.so");
+    EXPECT_EQ(path.substr(path.find_last_of("/\\") + 1), platform::SharedLibraryFileName("Vexbit"));
     EXPECT_FALSE(routines.TakeFallbackNotice());
 }
 

@@ -1,7 +1,6 @@
 #include "levelart/load_sequence.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "sample_art.h"
 #include "support/same_table.h"
 #include "support/sample_folder.h"
+#include "support/special_files.h"
 #include "support/temp_folder.h"
 
 namespace ripper::levelart {
@@ -163,8 +163,8 @@ TEST_F(LoadSequence, ACancelledOrBadMmdSkipsOnlyThe256x256Step) {
 }
 
 TEST_F(LoadSequence, BadSaveStatesAreRefusedBeforeAnyTableChanges) {
-    const std::string fifo = folder / "pipe.gs0";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const testing::Pipe pipe(folder);
+    const std::string fifo = pipe.path();
     const std::string shortForSonic1 = folder.Write(
         "s1-short.gs0", std::vector<std::uint8_t>(SaveStateBytesNeeded(LoadAs::Sonic1) - 1, 1));
     struct Case {

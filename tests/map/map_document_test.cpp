@@ -1,8 +1,6 @@
 #include "map/map_document.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +14,11 @@
 #include "platform/scripted_dialogs.h"
 #include "support/fuzz_seeds.h"
 #include "support/temp_folder.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/resource.h>
+#endif
 
 namespace ripper::map {
 namespace {
@@ -668,6 +671,7 @@ TEST_F(MapDocument, AFailedSaveIsReportedAndLeavesTheEarlierFileWhole) {
         EXPECT_EQ(local.shown[0].icon, Icon::Error);
     }
 
+#if !defined(_WIN32)
     // A write that fails part way (here the file size limit of the process) keeps the old file.
     struct rlimit saved;
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -688,6 +692,7 @@ TEST_F(MapDocument, AFailedSaveIsReportedAndLeavesTheEarlierFileWhole) {
                   "\r\n\r\nThis file cannot be written (File too large). An earlier file of "
                   "this name is left as it was. The map was not saved.");
     EXPECT_EQ(ReadWholeFile(existing), old);
+#endif
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"keep.map"});
 }
 

@@ -3,6 +3,21 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/special_files.h"
+#include "support/temp_folder.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/win32/text.h"
+#else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -10,18 +25,13 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "support/temp_folder.h"
+#endif
 
 namespace ripper::platform {
 namespace {
 
 using testing::FolderEntries;
+using testing::NullDevice;
 using testing::ReadWholeFile;
 using testing::TempFolder;
 
@@ -135,6 +145,7 @@ TEST(SafeFileWriter, AFailedOrAbandonedWriteLeavesTheOldFileAndNoLitter) {
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"keep.bmp"});
 }
 
+#if !defined(_WIN32)
 TEST(SafeFileWriter, NewFilesGetTheUsualModeAndOldFilesKeepTheirs) {
     TempFolder folder;
     const mode_t mask = ::umask(022);
@@ -159,6 +170,86 @@ TEST(SafeFileWriter, WritingThroughALinkReplacesTheFileItPointsTo) {
     struct stat st;
     ASSERT_EQ(::lstat((folder / "link.bmp").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+#endif
+
+#if defined(_WIN32)
+DWORD AttributesOf(const std::string& path) {
+    return ::GetFileAttributesW(win32::Widen(path).c_str());
+}
+
+TEST(SafeFileWriter, ReadOnlyTargetsAreRefusedAndOldFilesKeepTheirAttributes) {
+    TempFolder folder;
+    const std::string locked = folder.Write("locked.bmp", Bytes("old"));
+    ASSERT_TRUE(::SetFileAttributesW(win32::Widen(locked).c_str(), FILE_ATTRIBUTE_READONLY));
+    const Result<void> refused = WriteFileSafely(locked, Bytes("new"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(
+        refused.error(),
+        (Error{locked, "This file is read-only. An earlier file of this name is left as it was."}));
+    EXPECT_EQ(ReadWholeFile(locked), Bytes("old"));
+    ::SetFileAttributesW(win32::Widen(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    const std::string hidden = folder.Write("hidden.bmp", Bytes("old"));
+    ASSERT_TRUE(::SetFileAttributesW(win32::Widen(hidden).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(WriteFileSafely(hidden, Bytes("new"), Durability::Synced));
+    EXPECT_EQ(ReadWholeFile(hidden), Bytes("new"));
+    EXPECT_NE(AttributesOf(hidden) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"hidden.bmp", "locked.bmp"}));
+}
+
+TEST(SafeFileWriter, DevicesAreWrittenInPlace) {
+    ASSERT_TRUE(WriteFileSafely(NullDevice(), Bytes("into the void")));
+}
+
+// Set in the copy of the test program that the next test starts: the folder it writes in.
+constexpr const wchar_t* kKilledWriterFolder = L"RIPPER_KILLED_WRITER_FOLDER";
+
+// The temporary file is marked for deletion while it is written, so that a program killed part
+// way through a save leaves nothing behind: the test program starts a copy of itself that writes
+// half a file and is then killed.
+TEST(SafeFileWriter, AKilledProgramLeavesNoTemporaryFile) {
+    wchar_t given[MAX_PATH + 1];
+    if (::GetEnvironmentVariableW(kKilledWriterFolder, given, MAX_PATH + 1) > 0) {
+        SafeFileWriter writer(win32::Narrow(given) + "/sheet.bmp");
+        writer.Write(Bytes("half"));
+        ::TerminateProcess(::GetCurrentProcess(), 9);
+    }
+    TempFolder folder;
+    wchar_t program[MAX_PATH + 1];
+    ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH + 1), 0u);
+    std::wstring line = std::wstring(L"\"") + program +
+                        L"\" --gtest_filter=SafeFileWriter.AKilledProgramLeavesNoTemporaryFile";
+    ASSERT_TRUE(
+        ::SetEnvironmentVariableW(kKilledWriterFolder, win32::Widen(folder.path()).c_str()));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                          nullptr, &startup, &process);
+    ::SetEnvironmentVariableW(kKilledWriterFolder, nullptr);
+    ASSERT_TRUE(started);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    EXPECT_EQ(status, 9u);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{});
+}
+#endif
+
+// Names are UTF-8 on every platform.
+TEST(Files, NamesAreUtf8) {
+    TempFolder folder;
+    const std::string name = "Gr\u00fc\u00dfe-\u65e5.bmp";
+    const std::string path = folder / name;
+    ASSERT_TRUE(WriteFileSafely(path, Bytes("abc")));
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
+    const Result<std::vector<std::uint8_t>> bytes = ReadFileStart(path, 100);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, Bytes("abc"));
 }
 
 TEST(SafeFileWriter, RefusesAFileWithNoWriteBitForEveryUserTheSuperuserToo) {
@@ -562,8 +653,8 @@ TEST(InputFile, ReadStartReadsAWholeShortFileOrTheFirstBytesOfALongOne) {
 
 TEST(InputFile, TakesRegularFilesOnlyAndNeverWaitsOnAPipe) {
     TempFolder folder;
-    const std::string fifo = folder / "pipe";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const testing::Pipe pipe(folder);
+    const std::string fifo = pipe.path();
     const struct Case {
         std::string path;
         const char* what;
@@ -573,7 +664,7 @@ TEST(InputFile, TakesRegularFilesOnlyAndNeverWaitsOnAPipe) {
         {fifo,
          "This is not a regular file (it is a device, a pipe or a socket); only regular "
          "files are read."},
-        {"/dev/null",
+        {NullDevice(),
          "This is not a regular file (it is a device, a pipe or a socket); only "
          "regular files are read."},
         {"", "No file name was given."},
@@ -586,7 +677,11 @@ TEST(InputFile, TakesRegularFilesOnlyAndNeverWaitsOnAPipe) {
 }
 
 TEST(Files, ProgramFolderHoldsTheRunningProgram) {
+#if defined(_WIN32)
+    EXPECT_TRUE(FileExists(ProgramFolder() + "\\platform_test.exe"));
+#else
     EXPECT_TRUE(FileExists(ProgramFolder() + "/platform_test"));
+#endif
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +7,54 @@
 
 #include "exports.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// Two pages, the second of which cannot be read.
+class GuardedPage {
+public:
+    GuardedPage() {
+#if defined(_WIN32)
+        SYSTEM_INFO system;
+        ::GetSystemInfo(&system);
+        size_ = system.dwPageSize;
+        base_ = static_cast<char*>(
+            ::VirtualAlloc(nullptr, 2 * size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old;
+        ok_ = base_ != nullptr && ::VirtualProtect(base_ + size_, size_, PAGE_NOACCESS, &old);
+#else
+        size_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        void* mapped =
+            ::mmap(nullptr, 2 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        base_ = mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+        ok_ = base_ != nullptr && ::mprotect(base_ + size_, size_, PROT_NONE) == 0;
+#endif
+    }
+    ~GuardedPage() {
+#if defined(_WIN32)
+        if (base_ != nullptr) ::VirtualFree(base_, 0, MEM_RELEASE);
+#else
+        if (base_ != nullptr) ::munmap(base_, 2 * size_);
+#endif
+    }
+    GuardedPage(const GuardedPage&) = delete;
+    GuardedPage& operator=(const GuardedPage&) = delete;
+
+    bool ok() const { return ok_; }
+    char* base() const { return base_; }  // the readable page
+    std::size_t size() const { return size_; }
+
+private:
+    char* base_ = nullptr;
+    std::size_t size_ = 0;
+    bool ok_ = false;
+};
 
 // Owns an automation string handed out by Vexbit.
 struct Owned {
@@ -129,11 +174,10 @@ TEST(VexbitSearch, Cases) {
 // The length routine reads whole words. Strings placed so that their terminator is the last
 // byte before an inaccessible page, at every alignment, must still be measured exactly.
 TEST(VexbitLength, AtEveryAlignmentUpToAnUnreadablePage) {
-    const long page = ::sysconf(_SC_PAGESIZE);
-    auto* base = static_cast<char*>(
-        ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(base, MAP_FAILED);
-    ASSERT_EQ(::mprotect(base + page, page, PROT_NONE), 0);
+    const GuardedPage guarded;
+    ASSERT_TRUE(guarded.ok());
+    char* const base = guarded.base();
+    const std::size_t page = guarded.size();
     char* const end = base + page;  // first unreadable byte
 
     std::vector<std::string> texts;
@@ -165,13 +209,20 @@ TEST(VexbitLength, AtEveryAlignmentUpToAnUnreadablePage) {
                 << "lane " << lane << " shift " << shift;
         }
     }
-    ::munmap(base, 2 * page);
 }
 
 }  // namespace
 
+// The stack words a target records on entry: the Windows frame of Fcall_eax holds the 32 bytes
+// of shadow space and its padding besides.
+#if defined(_WIN32)
+constexpr int kStackWords = 9;
+#else
+constexpr int kStackWords = 5;
+#endif
+
 extern "C" {
-// Filled by control_probe.S.
+// Filled by control_probe.S (control_probe_win64.S on Windows).
 struct ProbeState {
     std::uint64_t driverRspBefore;  // the driver's RSP just before its call
     std::uint64_t driverReturn;     // the address after the driver's call
@@ -179,7 +230,7 @@ struct ProbeState {
     std::uint64_t targetRax;
     std::uint64_t targetRbp;
     std::uint64_t targetRsp;
-    std::uint64_t stack[5];  // the words from the top of the stack on entry to the target
+    std::uint64_t stack[kStackWords];  // the words from the top of the stack on entry
     std::uint64_t resultRax;
     std::uint64_t resultRdx;
     std::uint64_t rbpAfter;
@@ -190,7 +241,11 @@ void CallThroughFcall(const void* target, std::uint64_t rdx, std::uint64_t rbp);
 void JumpThroughFjmp(const void* target, std::uint64_t rdx, std::uint64_t rbp);
 void CallTarget();
 void JumpTarget();
+#if defined(_WIN32)
+void FeipProbe(VexRegisterPair* out);  // a 16-byte result goes through memory there
+#else
 VexRegisterPair FeipProbe();
+#endif
 }
 
 namespace {
@@ -199,7 +254,13 @@ constexpr std::uint64_t kRdx = 0xD0D0D0D0D0D0D0D0ull;
 constexpr std::uint64_t kRbp = 0xB0B0B0B0B0B0B0B0ull;
 
 TEST(VexbitControl, FeipReturnsTheAddressAfterTheCall) {
+#if defined(_WIN32)
+    VexRegisterPair probe{};
+    FeipProbe(&probe);
+#else
     const VexRegisterPair probe = FeipProbe();
+#endif
+    EXPECT_NE(probe.rax, 0);
     EXPECT_EQ(probe.rax, probe.rdx);
 }
 
@@ -209,12 +270,14 @@ TEST(VexbitControl, FcallEaxFrameAndResults) {
     const ProbeState& s = probe_state;
     EXPECT_EQ(s.targetRax, reinterpret_cast<std::uint64_t>(&CallTarget));
     const auto routine = reinterpret_cast<std::uint64_t>(&Fcall_eax);
-    EXPECT_GT(s.stack[0], routine);           // the return address into Fcall_eax
+    EXPECT_GT(s.stack[0], routine);  // the return address into Fcall_eax
     EXPECT_LT(s.stack[0], routine + 64);
-    EXPECT_EQ(s.stack[2], kRdx);              // the caller's RDX
-    EXPECT_EQ(s.stack[3], kRbp);              // the caller's RBP
-    EXPECT_EQ(s.stack[4], s.driverReturn);    // the return address into the caller
-    EXPECT_EQ(s.targetRbp, s.targetRsp + 24); // RBP points at the saved RBP
+    // Then 8 bytes of padding, after the 32 bytes of shadow space on Windows.
+    constexpr int saved = kStackWords - 3;
+    EXPECT_EQ(s.stack[saved], kRdx);                        // the caller's RDX (on Windows: unused)
+    EXPECT_EQ(s.stack[saved + 1], kRbp);                    // the caller's RBP
+    EXPECT_EQ(s.stack[saved + 2], s.driverReturn);          // the return address into the caller
+    EXPECT_EQ(s.targetRbp, s.targetRsp + 8 * (saved + 1));  // RBP points at the saved RBP
     EXPECT_EQ((s.targetRsp + 8) % 16, 0u);    // entered with a call's alignment
     EXPECT_EQ(s.resultRax, 0x1122334455667788ull);
     EXPECT_EQ(s.resultRdx, 0x0123456789ABCDEFull);
@@ -237,5 +300,46 @@ TEST(VexbitControl, FjmpEaxFrameAndReturnToTheCaller) {
     EXPECT_EQ(s.rbpAfter, kRbp);
     EXPECT_EQ(s.driverRspAfter, s.driverRspBefore);
 }
+
+#if defined(_WIN32)
+// Where the unwinder, started in a target of Fcall_eax, finds the frame beyond Fcall_eax.
+struct Unwound {
+    bool found = false;
+    DWORD64 rip = 0;
+    DWORD64 rsp = 0;
+    DWORD64 rbp = 0;
+};
+Unwound unwound;
+
+// A target that unwinds from itself through its own frame and then the frame of Fcall_eax.
+__attribute__((noinline)) void UnwindingTarget() {
+    CONTEXT context;
+    ::RtlCaptureContext(&context);
+    unwound = {};
+    for (int frame = 0; frame < 2; ++frame) {
+        DWORD64 imageBase = 0;
+        PRUNTIME_FUNCTION function = ::RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
+        if (function == nullptr) return;
+        void* handlerData = nullptr;
+        DWORD64 establisher = 0;
+        ::RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context,
+                           &handlerData, &establisher, nullptr);
+    }
+    unwound = {true, context.Rip, context.Rsp, context.Rbp};
+}
+
+// The unwind data of Fcall_eax leads from the call in it back to its caller: the return
+// address, RSP before the call and the caller's RBP. That is what lets an exception in the
+// target reach a handler in the caller.
+TEST(VexbitControl, FcallEaxUnwindsToItsCaller) {
+    std::memset(&probe_state, 0, sizeof probe_state);
+    CallThroughFcall(reinterpret_cast<const void*>(&UnwindingTarget), kRdx, kRbp);
+    const ProbeState& s = probe_state;
+    ASSERT_TRUE(unwound.found) << "a frame without unwind data";
+    EXPECT_EQ(unwound.rip, s.driverReturn);
+    EXPECT_EQ(unwound.rsp, s.driverRspBefore);
+    EXPECT_EQ(unwound.rbp, kRbp);
+}
+#endif
 
 }  // namespace

@@ -1,6 +1,7 @@
-// A reader of PE32 (i386) image files: the headers, sections, export and import tables and base
-// relocations of Vexbit.dll, for the tests that check its tables and the one that maps it.
-// Every offset is checked against the bytes that are there; a bad file gives an error text.
+// A reader of PE32 (i386) and PE32+ (x86-64) image files: the headers, sections, export and
+// import tables and base relocations of Vexbit.dll, for the tests that check its tables and the
+// one that maps it. Every offset is checked against the bytes that are there; a bad file gives an
+// error text.
 #pragma once
 
 #include <algorithm>
@@ -49,7 +50,7 @@ struct PeImage {
     std::uint16_t characteristics = 0;
     std::uint16_t magic = 0;
     std::uint32_t entryRva = 0;
-    std::uint32_t imageBase = 0;
+    std::uint64_t imageBase = 0;
     std::uint32_t sizeOfImage = 0;
     std::uint32_t sizeOfHeaders = 0;
     std::vector<PeDirectory> directories;
@@ -61,14 +62,19 @@ struct PeImage {
     std::vector<PeExport> exports;  // in the order of the name table
 
     std::vector<PeImportedModule> imports;
-    std::vector<std::uint32_t> relocations;  // RVAs of the 32-bit words to rebase
+    std::vector<std::uint32_t> relocations;    // RVAs of the 32-bit words to rebase
+    std::vector<std::uint32_t> relocations64;  // RVAs of the 64-bit words to rebase (PE32+)
 
-    enum : std::uint16_t { kMachineI386 = 0x14C, kPe32Magic = 0x10B };
+    bool Plus() const { return magic == kPe32PlusMagic; }
+
+    enum : std::uint16_t { kMachineI386 = 0x14C, kMachineAmd64 = 0x8664 };
+    enum : std::uint16_t { kPe32Magic = 0x10B, kPe32PlusMagic = 0x20B };
     enum : std::uint16_t { kExecutable = 0x0002, k32BitMachine = 0x0100, kDll = 0x2000 };
     enum : std::uint32_t { kSectionExecute = 0x20000000, kSectionWrite = 0x80000000 };
     enum {
         kExportDirectory = 0,
         kImportDirectory = 1,
+        kExceptionDirectory = 3,
         kRelocationDirectory = 5,
         kImportSlotsDirectory = 12
     };
@@ -90,6 +96,9 @@ public:
         return static_cast<std::uint16_t>(Get(offset, 2));
     }
     std::uint32_t U32(std::uint64_t offset) const { return Get(offset, 4); }
+    std::uint64_t U64(std::uint64_t offset) const {
+        return U32(offset) | std::uint64_t{U32(offset + 4)} << 32;
+    }
     std::string Text(std::uint64_t offset, std::uint64_t limit) const {
         std::string text;
         for (std::uint64_t i = offset;; ++i) {
@@ -151,20 +160,25 @@ inline void ReadImports(const Bytes& b, PeImage& image) {
         if (image.imports.size() >= 64) throw std::runtime_error("too many imported modules");
         PeImportedModule module;
         module.name = b.Text(FileOffset(image, nameRva), 256);
-        // The lookup table, when there is one, still holds what the loader binds by.
+        // The lookup table, when there is one, still holds what the loader binds by. Its entries
+        // are as wide as an address, with the flag for an ordinal in the top bit.
         const std::uint32_t table = lookup != 0 ? lookup : slots;
+        const unsigned width = image.Plus() ? 8 : 4;
+        const std::uint64_t byOrdinal = std::uint64_t{1} << (8 * width - 1);
         for (std::uint32_t i = 0;; ++i) {
             if (i >= 4096) throw std::runtime_error("unterminated import list");
-            const std::uint32_t word = b.U32(FileOffset(image, table + 4 * i));
+            const std::uint64_t at = FileOffset(image, table + width * i);
+            const std::uint64_t word = image.Plus() ? b.U64(at) : b.U32(at);
             if (word == 0) break;
             PeImport routine;
-            routine.slotRva = slots + 4 * i;
-            if (word & 0x80000000u) {
-                if (word & 0x7FFF0000u) throw std::runtime_error("bad import ordinal");
+            routine.slotRva = slots + width * i;
+            if (word & byOrdinal) {
+                if (word & (byOrdinal - 0x10000)) throw std::runtime_error("bad import ordinal");
                 routine.byOrdinal = true;
                 routine.ordinal = static_cast<std::uint16_t>(word);
             } else {
-                routine.name = b.Text(FileOffset(image, word) + 2, 256);
+                if (word > 0xFFFFFFFFu) throw std::runtime_error("bad import name address");
+                routine.name = b.Text(FileOffset(image, static_cast<std::uint32_t>(word)) + 2, 256);
             }
             module.routines.push_back(routine);
         }
@@ -183,10 +197,12 @@ inline void ReadRelocations(const Bytes& b, PeImage& image) {
         for (std::uint32_t i = 8; i < size; i += 2) {
             const std::uint16_t entry = b.U16(block + i);
             const unsigned type = entry >> 12;
-            if (type == 3)
+            if (type == 3 && !image.Plus())
                 image.relocations.push_back(page + (entry & 0xFFF));
+            else if (type == 10 && image.Plus())
+                image.relocations64.push_back(page + (entry & 0xFFF));
             else if (type != 0)
-                throw std::runtime_error("a relocation other than a 32-bit word");
+                throw std::runtime_error("a relocation other than an address-sized word");
         }
         done += size;
     }
@@ -211,17 +227,20 @@ inline std::optional<PeImage> ReadPeImage(const std::vector<std::uint8_t>& file,
         image.characteristics = b.U16(header + 18);
         const std::uint64_t optional = header + 20;
         image.magic = b.U16(optional);
-        if (image.magic != PeImage::kPe32Magic) throw std::runtime_error("not a PE32 image");
+        if (image.magic != PeImage::kPe32Magic && image.magic != PeImage::kPe32PlusMagic)
+            throw std::runtime_error("neither a PE32 nor a PE32+ image");
+        // PE32+ widens the image base and the four stack and heap sizes to 64 bits.
+        const unsigned directories = image.Plus() ? 112 : 96;
         image.entryRva = b.U32(optional + 16);
-        image.imageBase = b.U32(optional + 28);
+        image.imageBase = image.Plus() ? b.U64(optional + 24) : b.U32(optional + 28);
         image.sizeOfImage = b.U32(optional + 56);
         image.sizeOfHeaders = b.U32(optional + 60);
-        const std::uint32_t directoryCount = b.U32(optional + 92);
-        if (directoryCount > 16 || 96 + 8 * directoryCount > optionalSize)
+        const std::uint32_t directoryCount = b.U32(optional + directories - 4);
+        if (directoryCount > 16 || directories + 8 * directoryCount > optionalSize)
             throw std::runtime_error("bad data directory count");
         for (std::uint32_t i = 0; i < directoryCount; ++i)
             image.directories.push_back(
-                {b.U32(optional + 96 + 8 * i), b.U32(optional + 100 + 8 * i)});
+                {b.U32(optional + directories + 8 * i), b.U32(optional + directories + 4 + 8 * i)});
         image.directories.resize(16);
         const std::uint64_t table = optional + optionalSize;
         for (unsigned i = 0; i < sectionCount; ++i) {
