@@ -1,10 +1,74 @@
 #include "support/png_image.h"
 
-#include <spng.h>
-
 #include <cstring>
 
+#if defined(_WIN32)
+#include <windows.h>
+#include <wincodec.h>
+#else
+#include <spng.h>
+#endif
+
 namespace ripper::testing {
+
+#if defined(_WIN32)
+
+PngImage ReadPng(std::span<const std::uint8_t> file) {
+    PngImage image;
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IWICImagingFactory* factory = nullptr;
+    IWICStream* stream = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICPalette* palette = nullptr;
+    WICPixelFormatGUID format{};
+    UINT width = 0, height = 0, count = 0;
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
+    if (SUCCEEDED(hr)) hr = factory->CreateStream(&stream);
+    if (SUCCEEDED(hr))
+        hr = stream->InitializeFromMemory(const_cast<BYTE*>(file.data()),
+                                          static_cast<DWORD>(file.size()));
+    if (SUCCEEDED(hr))
+        hr = factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
+                                              &decoder);
+    if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
+    if (SUCCEEDED(hr)) hr = frame->GetPixelFormat(&format);
+    if (SUCCEEDED(hr) && format == GUID_WICPixelFormat8bppIndexed) {
+        image.width = width;
+        image.height = height;
+        image.colorType = 3;
+        image.bitDepth = 8;
+        hr = factory->CreatePalette(&palette);
+        if (SUCCEEDED(hr)) hr = frame->CopyPalette(palette);
+        WICColor colours[256] = {};
+        if (SUCCEEDED(hr)) hr = palette->GetColors(256, colours, &count);
+        std::size_t transparentUpTo = 0;
+        for (UINT i = 0; SUCCEEDED(hr) && i < count; ++i) {
+            image.palette.push_back({static_cast<std::uint8_t>(colours[i] >> 16),
+                                     static_cast<std::uint8_t>(colours[i] >> 8),
+                                     static_cast<std::uint8_t>(colours[i])});
+            image.alpha.push_back(static_cast<std::uint8_t>(colours[i] >> 24));
+            if (image.alpha.back() != 255) transparentUpTo = i + 1;
+        }
+        // As a tRNS chunk gives it: up to the last colour that is not opaque.
+        image.alpha.resize(transparentUpTo);
+        image.indices.resize(static_cast<std::size_t>(width) * height);
+        if (SUCCEEDED(hr))
+            hr = frame->CopyPixels(nullptr, width, static_cast<UINT>(image.indices.size()),
+                                   image.indices.data());
+        image.ok = SUCCEEDED(hr);
+    }
+    for (IUnknown* object : {static_cast<IUnknown*>(palette), static_cast<IUnknown*>(frame),
+                             static_cast<IUnknown*>(decoder), static_cast<IUnknown*>(stream),
+                             static_cast<IUnknown*>(factory)})
+        if (object) object->Release();
+    if (SUCCEEDED(com)) CoUninitialize();
+    return image;
+}
+
+#else
 
 PngImage ReadPng(std::span<const std::uint8_t> file) {
     PngImage image;
@@ -32,6 +96,8 @@ PngImage ReadPng(std::span<const std::uint8_t> file) {
     spng_ctx_free(context);
     return image;
 }
+
+#endif
 
 std::vector<std::uint8_t> BmpPixelsTopDown(std::span<const std::uint8_t> file) {
     std::uint32_t offset = 0;
