@@ -24,6 +24,9 @@ struct FontSpec {
     int points;
 };
 inline constexpr FontSpec kFormFont{"Liberation Sans", 8};
+// The same size on Windows, in the dialog font that Windows and Wine both have (Wine's package
+// fonts-wine ships one of that name); its average character is about 5 pixels too.
+inline constexpr FontSpec kWindowsFormFont{"Tahoma", 8};
 
 enum class ControlKind {
     Frame,       // a captioned frame that holds other controls

@@ -1,0 +1,407 @@
+#include "ui/win32/form_window.h"
+
+#include <algorithm>
+
+#include "platform/win32/text.h"
+#include "ui/win32/picture_box.h"
+#include "ui/win32/window_icon.h"
+
+namespace ripper::ui::win32 {
+
+namespace {
+
+using forms::ControlKind;
+
+// Control identifiers: the place in the table past this. IDOK and IDCANCEL (1 and 2) stay free
+// for what the keyboard sends a dialog.
+constexpr int kFirstId = 100;
+
+// Room for the list of a drop-down combo box below its field, in items.
+constexpr int kListItems = 8;
+
+DWORD ControlStyle(const forms::Control& control) {
+    const DWORD base = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    const DWORD tab = control.tabIndex != forms::kNoTab ? WS_TABSTOP : 0;
+    switch (control.kind) {
+        case ControlKind::Frame:
+            return base | BS_GROUPBOX;
+        case ControlKind::Button:
+            return base | tab | (control.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        case ControlKind::TextBox:
+            return base | tab | ES_AUTOHSCROLL | ES_LEFT;
+        case ControlKind::ComboBox:
+            // Editable, and what is typed stays as typed: no sorting, no completion.
+            return base | tab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
+        case ControlKind::Label:
+            return base | SS_LEFT | SS_NOPREFIX;
+        case ControlKind::ScrollBar:
+            return base | tab | SBS_VERT;
+        case ControlKind::PictureBox:
+            return base | tab;
+        case ControlKind::Shape:
+            return base | SS_OWNERDRAW;
+    }
+    return base;
+}
+
+DWORD ControlExStyle(const forms::Control& control) {
+    return control.kind == ControlKind::TextBox ? WS_EX_CLIENTEDGE : 0;
+}
+
+void RegisterFormClass(WNDPROC procedure) {
+    static const bool registered = [procedure] {
+        WNDCLASSEXW form{};
+        form.cbSize = sizeof form;
+        form.lpfnWndProc = procedure;
+        form.hInstance = ::GetModuleHandleW(nullptr);
+        form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        form.lpszClassName = kFormClass;
+        return ::RegisterClassExW(&form) != 0;
+    }();
+    (void)registered;
+    RegisterPictureBoxClass();
+}
+
+// The tab order first, then the controls the Tab key never visits, each group in table order:
+// the order of making is the order of the windows, which the Tab key follows.
+std::vector<const forms::Control*> MakingOrder(const forms::FormLayout& layout) {
+    std::vector<const forms::Control*> order;
+    for (const forms::Control& control : layout.controls) order.push_back(&control);
+    std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        const auto key = [](const forms::Control* c) {
+            return c->tabIndex == forms::kNoTab ? 1 << 30 : c->tabIndex;
+        };
+        return key(a) < key(b);
+    });
+    return order;
+}
+
+int ControlId(const forms::FormLayout& layout, const forms::Control& control) {
+    return kFirstId + static_cast<int>(&control - layout.controls.data());
+}
+
+// Makes a drop-down combo box's field as high as the table says; the window's height is the
+// field's and the list's, and the field's follows the font unless it is set.
+void FitComboField(HWND combo, int height) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RECT shown;
+        ::GetWindowRect(combo, &shown);
+        const int off = height - (shown.bottom - shown.top);
+        if (off == 0) return;
+        const LRESULT field = ::SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        if (field == CB_ERR || field + off <= 0) return;
+        ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + off);
+    }
+}
+
+}  // namespace
+
+const wchar_t* ControlClass(forms::ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Frame:
+        case ControlKind::Button:
+            return L"Button";
+        case ControlKind::TextBox:
+            return L"Edit";
+        case ControlKind::ComboBox:
+            return L"ComboBox";
+        case ControlKind::Label:
+        case ControlKind::Shape:
+            return L"Static";
+        case ControlKind::ScrollBar:
+            return L"ScrollBar";
+        case ControlKind::PictureBox:
+            return kPictureBoxClass;
+    }
+    return L"Static";
+}
+
+int ScreenDpi() {
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+int Scaled(int pixels, int dpi) { return ::MulDiv(pixels, dpi, 96); }
+
+RECT ControlRect(const forms::FormLayout& layout, const forms::Control& control) {
+    int left = forms::Px(control.place.left), top = forms::Px(control.place.top);
+    if (!control.parent.empty()) {
+        if (const forms::Control* frame = forms::FindControl(layout, control.parent)) {
+            const RECT outer = ControlRect(layout, *frame);
+            left += outer.left;
+            top += outer.top;
+        }
+    }
+    return {left, top, left + forms::Px(control.place.width),
+            top + forms::Px(control.place.height)};
+}
+
+FormWindow::FormWindow(const forms::FormLayout& layout) : layout_(layout) {}
+
+FormWindow::~FormWindow() {
+    if (hwnd_ != nullptr) {
+        // The window may go before its controls' owner: the modal state ends with it.
+        modal_ = false;
+        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        ::DestroyWindow(hwnd_);
+    }
+    if (font_ != nullptr) ::DeleteObject(font_);
+}
+
+FormWindow* FormWindow::FromHandle(HWND hwnd) {
+    wchar_t name[32] = {};
+    if (hwnd == nullptr || ::GetClassNameW(hwnd, name, 32) == 0 ||
+        std::wstring_view(name) != kFormClass)
+        return nullptr;
+    return reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+void FormWindow::Create(HWND owner) {
+    RegisterFormClass(&FormWindow::Procedure);
+    dpi_ = ScreenDpi();
+    const forms::FontSpec spec = forms::kWindowsFormFont;
+    font_ = ::CreateFontW(-::MulDiv(spec.points, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_SWISS,
+                          platform::win32::Widen(spec.family).c_str());
+
+    // A fixed-size window with a title bar and a close box, neither minimised nor maximised.
+    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (owner ? WS_POPUP : 0);
+    const DWORD exStyle = owner ? WS_EX_DLGMODALFRAME : 0;
+    RECT outer{0, 0, Scaled(forms::Px(layout_.width), dpi_),
+               Scaled(forms::Px(layout_.height), dpi_)};
+    ::AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    if (layout_.place) {
+        x = Scaled(forms::Px(layout_.place->left), dpi_);
+        y = Scaled(forms::Px(layout_.place->top), dpi_);
+    } else if (owner != nullptr) {
+        // In the middle of the owner, or of the screen while the owner is not shown yet.
+        RECT around;
+        if (::IsWindowVisible(owner))
+            ::GetWindowRect(owner, &around);
+        else
+            ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
+        x = std::max<int>(around.left, (around.left + around.right - (outer.right - outer.left)) / 2);
+        y = std::max<int>(around.top, (around.top + around.bottom - (outer.bottom - outer.top)) / 2);
+    }
+    ::CreateWindowExW(exStyle, kFormClass, platform::win32::Widen(std::string(layout_.caption)).c_str(),
+                      style, x, y, outer.right - outer.left, outer.bottom - outer.top, owner,
+                      nullptr, ::GetModuleHandleW(nullptr), this);
+    if (hwnd_ == nullptr) return;
+    SetWindowIcon(hwnd_);
+    MakeControls();
+}
+
+void FormWindow::MakeControls() {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    for (const forms::Control* control : MakingOrder(layout_)) {
+        const RECT place = ControlRect(layout_, *control);
+        const int left = Scaled(place.left, dpi_), top = Scaled(place.top, dpi_);
+        const int width = Scaled(place.right - place.left, dpi_);
+        int height = Scaled(place.bottom - place.top, dpi_);
+        if (control->kind == ControlKind::ComboBox) height *= 1 + kListItems;
+        const std::wstring caption = platform::win32::Widen(std::string(control->caption));
+        const HWND hwnd = ::CreateWindowExW(
+            ControlExStyle(*control), ControlClass(control->kind), caption.c_str(),
+            ControlStyle(*control), left, top, width, height, hwnd_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(layout_, *control))), instance,
+            nullptr);
+        if (hwnd == nullptr) continue;
+        ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        if (control->kind == ControlKind::ScrollBar) {
+            // 0 to the table's maximum, one step for an arrow and for a page.
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+            info.nMax = control->max;
+            ::SetScrollInfo(hwnd, SB_CTL, &info, FALSE);
+        }
+        if (control->kind == ControlKind::ComboBox)
+            FitComboField(hwnd, Scaled(place.bottom - place.top, dpi_));
+        controls_.push_back({control, hwnd});
+    }
+}
+
+HWND FormWindow::Control(std::string_view name, int index) const {
+    for (const Made& made : controls_)
+        if (made.control->name == name && made.control->index == index) return made.hwnd;
+    return nullptr;
+}
+
+const forms::Control* FormWindow::ControlOf(HWND control) const {
+    if (control == nullptr) return nullptr;
+    for (const Made& made : controls_)
+        if (made.hwnd == control || ::IsChild(made.hwnd, control)) return made.control;
+    return nullptr;
+}
+
+HWND FormWindow::FirstTabStop() const {
+    for (const Made& made : controls_)
+        if ((::GetWindowLongW(made.hwnd, GWL_STYLE) & WS_TABSTOP) && ::IsWindowEnabled(made.hwnd))
+            return made.hwnd;
+    return nullptr;
+}
+
+void RunModalWindow(HWND window, HWND focus, const bool& running) {
+    const HWND owner = ::GetWindow(window, GW_OWNER);
+    const bool ownerEnabled = owner != nullptr && ::IsWindowEnabled(owner);
+    if (ownerEnabled) ::EnableWindow(owner, FALSE);
+    ::ShowWindow(window, SW_SHOW);
+    ::SetForegroundWindow(window);
+    if (focus != nullptr) ::SetFocus(focus);
+    MSG message;
+    while (running && ::IsWindow(window)) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // The program is ending: the loop that waits for the quit gets it too.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got < 0) break;
+        if (::IsDialogMessageW(window, &message)) continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    // The owner comes back before the dialog goes, so that it is the window activated then.
+    if (ownerEnabled) ::EnableWindow(owner, TRUE);
+    if (::IsWindow(window)) ::ShowWindow(window, SW_HIDE);
+    if (ownerEnabled && ::IsWindowVisible(owner)) ::SetActiveWindow(owner);
+}
+
+void FormWindow::RunModal() {
+    if (hwnd_ == nullptr) return;
+    modal_ = true;
+    RunModalWindow(hwnd_, FirstTabStop(), modal_);
+    modal_ = false;
+}
+
+LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FormWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->hwnd_ = hwnd;
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (form == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    return form->Dispatch(message, wParam, lParam);
+}
+
+void FormWindow::VerticalScroll(HWND bar, int request) {
+    const forms::Control* control = ControlOf(bar);
+    if (control == nullptr || control->kind != ControlKind::ScrollBar) return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    ::GetScrollInfo(bar, SB_CTL, &info);
+    int value = info.nPos;
+    switch (request) {
+        case SB_LINEUP:
+        case SB_PAGEUP: --value; break;
+        case SB_LINEDOWN:
+        case SB_PAGEDOWN: ++value; break;
+        case SB_TOP: value = info.nMin; break;
+        case SB_BOTTOM: value = info.nMax; break;
+        // The thumb reports once, where it is let go; not while it is dragged.
+        case SB_THUMBPOSITION: value = info.nTrackPos; break;
+        default: return;
+    }
+    value = std::clamp(value, info.nMin, info.nMax);
+    if (value == info.nPos) return;
+    ::SetScrollPos(bar, SB_CTL, value, TRUE);
+    ScrollChanged(*control, value);
+}
+
+LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND: {
+            const auto from = reinterpret_cast<HWND>(lParam);
+            if (const forms::Control* control = from ? ControlOf(from) : nullptr) {
+                if (control->kind == ControlKind::Button && HIWORD(wParam) == BN_CLICKED)
+                    Clicked(*control);
+                return 0;
+            }
+            // Escape in a dialog; Enter without a default button does nothing.
+            if (LOWORD(wParam) == IDCANCEL && ::GetWindow(hwnd_, GW_OWNER) != nullptr)
+                CloseRequested();
+            return 0;
+        }
+        case DM_GETDEFID:
+            for (const Made& made : controls_)
+                if (made.control->isDefault)
+                    return MAKELRESULT(ControlId(layout_, *made.control), DC_HASDEFID);
+            return 0;
+        case WM_VSCROLL:
+            if (lParam != 0) VerticalScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+            return 0;
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (const forms::Control* control = ControlOf(item.hwndItem))
+                DrawControl(*control, item);
+            return TRUE;
+        }
+        case WM_CONTEXTMENU: {
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            auto target = reinterpret_cast<HWND>(wParam);
+            if (lParam == -1) {
+                // The keyboard's menu key: the control with the focus, at its middle.
+                target = ::GetFocus();
+                RECT r{};
+                ::GetWindowRect(target, &r);
+                at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            } else if (target == hwnd_) {
+                // Controls that let the mouse through (the swatches): the one under the click.
+                POINT client = at;
+                ::ScreenToClient(hwnd_, &client);
+                target = ::ChildWindowFromPointEx(hwnd_, client, CWP_SKIPINVISIBLE);
+            }
+            if (const forms::Control* control = ControlOf(target)) ContextMenu(*control, at);
+            return 0;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = ::GetFocus();
+                if (focus != nullptr && ::IsChild(hwnd_, focus)) lastFocus_ = focus;
+            }
+            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+        case WM_SETFOCUS: {
+            // A window that is not a dialog keeps the focus itself; give it to the control that
+            // had it, or to the first in tab order.
+            HWND to = lastFocus_ != nullptr && ::IsWindow(lastFocus_) ? lastFocus_ : FirstTabStop();
+            if (to != nullptr) ::SetFocus(to);
+            return 0;
+        }
+        case WM_CLOSE:
+            CloseRequested();
+            return 0;
+        case WM_NCDESTROY: {
+            const HWND gone = hwnd_;
+            hwnd_ = nullptr;
+            modal_ = false;
+            controls_.clear();
+            return ::DefWindowProcW(gone, message, wParam, lParam);
+        }
+    }
+    return Handle(message, wParam, lParam);
+}
+
+int RunMessageLoop(FormWindow& main) {
+    MSG message;
+    BOOL got;
+    while ((got = ::GetMessageW(&message, nullptr, 0, 0)) != 0) {
+        if (got < 0) return 1;
+        if (main.hwnd() != nullptr && ::IsDialogMessageW(main.hwnd(), &message)) continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace ripper::ui::win32

@@ -1,0 +1,55 @@
+#include "ui/win32/load_window.h"
+
+#include "platform/win32/text.h"
+
+namespace ripper::ui::win32 {
+
+std::string WindowText(HWND window) {
+    const int length = ::GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), length + 1)));
+    return platform::win32::Narrow(text);
+}
+
+LoadWindow::LoadWindow(levelart::ModVars& vars)
+    : FormWindow(forms::LoadLayout()), form_(vars, *this) {}
+
+void LoadWindow::Open(HWND owner) {
+    Create(owner);
+    form_.Form_Load();
+}
+
+std::string LoadWindow::FileText() const { return WindowText(Control("txtFile")); }
+
+void LoadWindow::SetFileText(const std::string& text) {
+    ::SetWindowTextW(Control("txtFile"), platform::win32::Widen(text).c_str());
+}
+
+// The field's text as it stands, typed or chosen: a drop-down combo box's window text.
+std::string LoadWindow::KindText() const { return WindowText(Control("cmbLoadAs")); }
+
+void LoadWindow::SetKindList(const std::vector<std::string>& items, int shown) {
+    const HWND list = Control("cmbLoadAs");
+    ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items)
+        ::SendMessageW(list, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(platform::win32::Widen(item).c_str()));
+    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
+}
+
+void LoadWindow::Close(bool loaded) {
+    loaded_ = loaded;
+    EndModal();
+}
+
+void LoadWindow::Clicked(const forms::Control& control) {
+    if (control.name == "cmdBrowse")
+        form_.cmdBrowse_Click();
+    else if (control.name == "cmdLoad")
+        form_.cmdLoad_Click();
+    else if (control.name == "cmdCancel")
+        form_.cmdCancel_Click();
+}
+
+}  // namespace ripper::ui::win32

@@ -1,0 +1,42 @@
+// The load dialog as a Win32 window: a view over the load form, where the user names a save
+// state, says which game it comes from, and loads it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "forms/load_form.h"
+#include "levelart/tables.h"
+#include "ui/win32/form_window.h"
+
+namespace ripper::ui::win32 {
+
+class LoadWindow : public FormWindow, public forms::LoadView {
+public:
+    explicit LoadWindow(levelart::ModVars& vars);
+
+    // Makes the window over `owner`, hidden, and starts the form (the last path, the kinds).
+    // RunModal shows it; loaded() then says whether a save state was loaded.
+    void Open(HWND owner);
+    bool loaded() const { return loaded_; }
+
+    std::string FileText() const override;
+    void SetFileText(const std::string& text) override;
+    std::string KindText() const override;
+    void SetKindList(const std::vector<std::string>& items, int shown) override;
+    void Close(bool loaded) override;
+
+protected:
+    void Clicked(const forms::Control& control) override;
+    // The close box and Escape end the showing as Close(false) does, without the form.
+    void CloseRequested() override { Close(false); }
+
+private:
+    forms::LoadForm form_;
+    bool loaded_ = false;
+};
+
+// A window's text, UTF-8.
+std::string WindowText(HWND window);
+
+}  // namespace ripper::ui::win32

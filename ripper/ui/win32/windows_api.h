@@ -1,0 +1,14 @@
+// The Win32 API for the Windows window. windows.h defines macros named like the drawing
+// surfaces' constants (SRCCOPY, BI_RGB) and like the dialogs' methods (MessageBox, ChooseColor),
+// so those headers come first and the method names are freed after.
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/surface.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+
+#undef MessageBox
+#undef ChooseColor
