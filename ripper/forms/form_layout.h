@@ -24,9 +24,12 @@ struct FontSpec {
     int points;
 };
 inline constexpr FontSpec kFormFont{"Liberation Sans", 8};
-// The same size on Windows, in the dialog font that Windows and Wine both have (Wine's package
-// fonts-wine ships one of that name); its average character is about 5 pixels too.
-inline constexpr FontSpec kWindowsFormFont{"Tahoma", 8};
+// On Windows the same size of Arial, whose advances Liberation Sans was made to share (Wine
+// draws Arial with it): the Windows dialog fonts are wider and cut "-Brannock (Support and help
+// on data ripping)".
+inline constexpr FontSpec kWindowsFormFont{"Arial", 8};
+// What Wine draws that family with, which the Windows window's test accepts in its place.
+inline constexpr const char* kWindowsFormFontUnderWine = "Liberation Sans";
 
 enum class ControlKind {
     Frame,       // a captioned frame that holds other controls

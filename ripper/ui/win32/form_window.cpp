@@ -84,14 +84,17 @@ int ControlId(const forms::FormLayout& layout, const forms::Control& control) {
 // Makes a drop-down combo box's field as high as the table says; the window's height is the
 // field's and the list's, and the field's follows the font unless it is set.
 void FitComboField(HWND combo, int height) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    LRESULT asked = ::SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    if (asked == CB_ERR) return;
+    // The field's height and the window's differ by the frame, and Wine reports back another
+    // height than the one set: the one asked for is adjusted until the window fits.
+    for (int attempt = 0; attempt < 4; ++attempt) {
         RECT shown;
         ::GetWindowRect(combo, &shown);
         const int off = height - (shown.bottom - shown.top);
-        if (off == 0) return;
-        const LRESULT field = ::SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-        if (field == CB_ERR || field + off <= 0) return;
-        ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + off);
+        if (off == 0 || asked + off <= 0) return;
+        asked += off;
+        ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
     }
 }
 
@@ -279,6 +282,13 @@ void FormWindow::RunModal() {
     modal_ = false;
 }
 
+void FormWindow::EndModal() {
+    modal_ = false;
+    // The loop waits for a message before it looks again; one is sent, so that the dialog goes
+    // now and not when the mouse next moves.
+    if (hwnd_ != nullptr) ::PostMessageW(hwnd_, WM_NULL, 0, 0);
+}
+
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(hwnd_, message, wParam, lParam);
 }
@@ -294,7 +304,7 @@ LRESULT CALLBACK FormWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, L
     return form->Dispatch(message, wParam, lParam);
 }
 
-void FormWindow::VerticalScroll(HWND bar, int request) {
+void FormWindow::VerticalScroll(HWND bar, int request, int position) {
     const forms::Control* control = ControlOf(bar);
     if (control == nullptr || control->kind != ControlKind::ScrollBar) return;
     SCROLLINFO info{};
@@ -310,7 +320,8 @@ void FormWindow::VerticalScroll(HWND bar, int request) {
         case SB_TOP: value = info.nMin; break;
         case SB_BOTTOM: value = info.nMax; break;
         // The thumb reports once, where it is let go; not while it is dragged.
-        case SB_THUMBPOSITION: value = info.nTrackPos; break;
+        // (Every range here fits the message's 16 bits.)
+        case SB_THUMBPOSITION: value = position; break;
         default: return;
     }
     value = std::clamp(value, info.nMin, info.nMax);
@@ -339,7 +350,9 @@ LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
                     return MAKELRESULT(ControlId(layout_, *made.control), DC_HASDEFID);
             return 0;
         case WM_VSCROLL:
-            if (lParam != 0) VerticalScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+            if (lParam != 0)
+                VerticalScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam),
+                               static_cast<short>(HIWORD(wParam)));
             return 0;
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);

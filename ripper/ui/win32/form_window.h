@@ -56,7 +56,7 @@ public:
     // Shows the window over its owner, disabling the owner, and returns once EndModal was called
     // or the window was closed; hides the window then.
     void RunModal();
-    void EndModal() { modal_ = false; }
+    void EndModal();
     bool isModal() const { return modal_; }
 
     // The form a window of the form class belongs to; nullptr for any other window.
@@ -80,7 +80,7 @@ private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void MakeControls();
-    void VerticalScroll(HWND bar, int request);
+    void VerticalScroll(HWND bar, int request, int position);
     HWND FirstTabStop() const;
 
     struct Made {

@@ -102,6 +102,12 @@ void LevelWindow::RunModal() {
     modal_ = false;
 }
 
+void LevelWindow::EndModal() {
+    modal_ = false;
+    // Wakes the loop, which would otherwise wait for the next message to see it.
+    if (hwnd_ != nullptr) ::PostMessageW(hwnd_, WM_NULL, 0, 0);
+}
+
 void LevelWindow::Arrange() {
     RECT client;
     ::GetClientRect(hwnd_, &client);

@@ -26,7 +26,7 @@ public:
     // Makes the window over `owner`, hidden; RunModal shows it until it is closed.
     void Open(HWND owner);
     void RunModal();
-    void EndModal() { modal_ = false; }
+    void EndModal();
 
     HWND hwnd() const { return hwnd_; }
     forms::LevelForm& form() { return *form_; }

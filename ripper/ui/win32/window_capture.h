@@ -1,6 +1,7 @@
-// The pixels a window shows, for the window's tests and its screenshot: the window and each of
-// its children, bottom first, drawn by themselves (WM_PRINT) into a bitmap of our own. Windows'
-// PrintWindow does the same; Wine's leaves the children out, so it is done here.
+// The pixels a window shows, for the window's tests and its screenshot: the window's client area
+// with its children, as the window drew them. On Windows PrintWindow has the window draw itself
+// into a bitmap of ours; Wine's PrintWindow leaves the children out, so there the pixels are
+// read from the window's own surface, which Wine keeps in the program for every shown window.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,11 @@ struct WindowPixels {
     }
 };
 
-// The window's client area with all that lies in it.
+// The shown window's client area with all that lies in it, painted afresh first.
 WindowPixels CaptureClient(HWND window);
+
+// What a window without children paints in its client area (PrintWindow), whether shown or not
+// and whatever covers it.
+WindowPixels PrintedClient(HWND window);
 
 }  // namespace ripper::ui::win32
