@@ -834,6 +834,13 @@ TEST_F(Win32WindowTest, TheSystemsDialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A desktop of the test's own, made by this process, so that Wine starts the desktop's
+    // process with this one's display, whichever program of the build started Wine (perhaps
+    // one with no display at all).
+    const std::wstring name = L"win32ui-" + std::to_wstring(::GetCurrentProcessId());
+    if (const HDESK desktop =
+            ::CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr))
+        ::SetThreadDesktop(desktop);
     ::SetProcessDPIAware();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
