@@ -380,13 +380,13 @@ SafeFileWriter::SafeFileWriter(std::string target, Durability durability)
         s.way = Way::None;
         earlier_ = Earlier::Kept;
     } else if (exists && opened == ERROR_ACCESS_DENIED) {
+        // As on POSIX systems, where a file the saver may not write is refused although its
+        // folder would take the rename.
         Fail("This file is read-only.");
         return;
-    } else if (exists && !Missing(opened)) {
-        // Held by another program, say: the replace would fail after all the writing.
-        Fail(CannotWrite(opened));
-        return;
     }
+    // Any other refusal (another program holding the file open without sharing its writing) is
+    // left to the replace: a program that shares deleting lets the file be replaced.
 
     std::wstring leaf;
     std::tie(s.folder, leaf) = SplitFolder(s.target);
