@@ -38,10 +38,6 @@ void Close(NativeFile& file) {
     file = kNoFile;
 }
 
-DWORD Attributes(const std::string& path) {
-    return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(Widen(path).c_str());
-}
-
 // Nothing under that name; a name Windows does not take (one with a control character, say)
 // names no file either.
 bool Missing(DWORD error) {
@@ -68,8 +64,9 @@ std::pair<DWORD, DWORD> ReadSome(HANDLE file, std::uint64_t offset, void* out, s
 }
 
 // The path made whole: absolute, with a drive or a share, and backslashes only, in the extended
-// form ("\\?\C:\...") that lifts the limit of MAX_PATH characters, since a temporary name is
-// longer than its target's. Device names ("NUL", "\\.\pipe\...") stay as they are.
+// form ("\\?\C:\...") that lifts the limit of MAX_PATH characters: a temporary name is longer
+// than its target's, and a file saved so must be read again. Device names ("NUL",
+// "\\.\pipe\...") stay as they are.
 std::wstring FullPath(const std::wstring& path) {
     std::wstring full(MAX_PATH, L'\0');
     DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full.data(), nullptr);
@@ -82,6 +79,11 @@ std::wstring FullPath(const std::wstring& path) {
     if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)")) return full;
     if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
     return LR"(\\?\)" + full;
+}
+
+DWORD Attributes(const std::string& path) {
+    return path.empty() ? INVALID_FILE_ATTRIBUTES
+                        : ::GetFileAttributesW(FullPath(Widen(path)).c_str());
 }
 
 // The file a link leads to; the path itself when it is no link or leads nowhere yet.
@@ -154,9 +156,10 @@ Result<InputFile> InputFile::Open(const std::string& path) {
     // Folders open too (backup semantics), so that the kind of file is checked on what was
     // opened, not on the name, which could change in between. Nothing here waits: a pipe
     // either takes the connection or refuses it at once.
-    NativeFile file = Opened(::CreateFileW(
-        Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    NativeFile file =
+        Opened(::CreateFileW(FullPath(Widen(path)).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (file == kNoFile) {
         const DWORD error = ::GetLastError();
         if (Missing(error)) return Error{path, "This file does not exist."};
