@@ -74,6 +74,22 @@ void DrawSheet(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 256 * 16384 * 3);
 }
 
+// The literal procedure as the dump command runs it: a new bitmap for the file, then every pixel.
+void BM_Sheet256_LiteralIntoNewBitmap(benchmark::State& state) {
+    const std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
+    for (auto _ : state) {
+        raster::cBitMap sheet;
+        sheet.MakeNew(16384, 256, 24);
+        const tiles::ReferenceCompositor compositor(*art);
+        for (int n = 0; n <= 63; ++n)
+            compositor.WriteTile256x256(sheet, static_cast<std::int16_t>(n), 0,
+                                        static_cast<std::int16_t>(256 * n));
+        benchmark::DoNotOptimize(sheet.Bits().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 256 * 16384 * 3);
+}
+
 void BM_Sheet256_IntoBitmap(benchmark::State& state) { DrawSheet<tiles::Compositor>(state); }
 void BM_Sheet256_Literal(benchmark::State& state) { DrawSheet<tiles::ReferenceCompositor>(state); }
 
@@ -81,5 +97,6 @@ BENCHMARK(BM_Sheet256_Streamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sheet256_Png)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sheet256_IntoBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sheet256_Literal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sheet256_LiteralIntoNewBitmap)->Unit(benchmark::kMillisecond);
 
 }  // namespace

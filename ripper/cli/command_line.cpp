@@ -118,6 +118,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         "Rips the level art of an emulator save state (palette, 8x8 patterns, 16x16\n"
         "tiles, 128x128 or 256x256 tiles) and writes it as pictures.",
         kProgramName);
+    // Options are "--name" on every system: on Windows a path may start with a slash (the root
+    // of the current drive), which CLI11 would otherwise take for an option there.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgramName) + " " + RIPPER_VERSION);
     app.footer(kFooter);
     app.failure_message([](const CLI::App*, const CLI::Error& e) {

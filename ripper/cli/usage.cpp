@@ -5,6 +5,14 @@
 
 namespace ripper::cli {
 
+namespace {
+#if defined(_WIN32)
+constexpr bool kBackslashSeparates = true;
+#else
+constexpr bool kBackslashSeparates = false;
+#endif
+}  // namespace
+
 std::string Printable(const std::string& text) {
     std::string printable;
     printable.reserve(text.size());
@@ -21,6 +29,10 @@ std::string Printable(const std::string& text) {
                 printable += "\\t";
                 continue;
             case '\\':
+                // Windows' folder separator, in every path there, is left as it is, so that
+                // paths read as they are typed; control characters, which no file name there
+                // holds, are still escaped.
+                if (kBackslashSeparates) break;
                 printable += "\\\\";
                 continue;
             default:

@@ -17,7 +17,8 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadUsage = 2;
 
 // The text with every control character (below 0x20, and 0x7F) written as an escape: \n, \r,
-// \t, \\ for a backslash, \xNN for the others. Bytes from 0x80 on pass as they are (UTF-8).
+// \t, \\ for a backslash, \xNN for the others. Bytes from 0x80 on pass as they are (UTF-8). On
+// Windows, where the backslash separates folders, it passes as it is.
 std::string Printable(const std::string& text);
 
 // Prints "ripper-cli: <what>" and gives the exit status of a bad usage.

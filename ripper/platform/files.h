@@ -107,6 +107,11 @@ enum class Durability {
 // Handlers for the three signals are installed once, by the first writer, and only where the
 // signal still has its default action; each ends the program as that default action would.
 // SIGXFSZ is looked at on every save and ignored when it has its default action.
+// On Windows, which has neither signals nor nameless files, the temporary file is marked for
+// deletion while it is written, so that it goes however the program ends, a kill included. There
+// a read-only target is one with the read-only attribute or one that cannot be opened for
+// writing; ReplaceFileW keeps the old file's attributes and access rights in place of its mode
+// and owner; and a link whose file does not exist yet cannot be read, so the new file replaces it.
 class SafeFileWriter {
 public:
     explicit SafeFileWriter(std::string target, Durability durability = Durability::Cached);

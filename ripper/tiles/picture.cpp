@@ -1,34 +1,40 @@
 #include "tiles/picture.h"
 
 #include <cstring>
+#include <vector>
 
 namespace ripper::tiles {
 
 namespace {
 
-// One band of cells, with the size of a pixel known to the compiler: the rows of a drawn tile are
-// copied with fixed-size moves.
+// One band of cells, with the size of a pixel known to the compiler. The cells' tiles are found
+// first; then the band is written a row at a time, left to right, as the file's bytes run.
 template <int P>
 void ComposeBand(TileCache& cache, std::span<const Cell> cells, std::uint8_t* first,
-                 std::ptrdiff_t stride) {
+                 std::ptrdiff_t stride, std::vector<const std::uint8_t*>& sources,
+                 std::vector<std::size_t>& steps) {
     constexpr std::size_t kCellRow = 16 * P;
+    // What a cell shows where its tile draws nothing, or where it has none.
+    static constexpr std::uint8_t kBlack[kCellRow] = {};
+    std::uint8_t blank[kCellRow];
+    for (int x = 0; x < 16; ++x) std::memcpy(blank + x * P, cache.Color(0, 0), P);
+    sources.resize(cells.size());
+    // A source row's step: 0 for a cell that repeats one row, the drawn tile's row otherwise.
+    steps.resize(cells.size());
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        const Cell& cell = cells[c];
-        std::uint8_t* target = first + c * kCellRow;
-        if (cell.blank) {
-            const std::uint8_t* colour = cache.Color(0, 0);
-            for (int y = 0; y < 16; ++y, target += stride)
-                for (int x = 0; x < 16; ++x) std::memcpy(target + x * P, colour, P);
+        if (cells[c].blank) {
+            sources[c] = blank;
+            steps[c] = 0;
             continue;
         }
-        const TileCache::Tile tile = cache.Find(cell.tile, cell.flips);
-        if (tile.pixels == nullptr) {
-            for (int y = 0; y < 16; ++y, target += stride) std::memset(target, 0, kCellRow);
-            continue;
-        }
-        const std::uint8_t* source = tile.pixels;
-        for (int y = 0; y < 16; ++y, target += stride, source += kCellRow)
-            std::memcpy(target, source, kCellRow);
+        const TileCache::Tile tile = cache.Find(cells[c].tile, cells[c].flips);
+        sources[c] = tile.pixels ? tile.pixels : kBlack;
+        steps[c] = tile.pixels ? kCellRow : 0;
+    }
+    for (int y = 0; y < 16; ++y, first += stride) {
+        std::uint8_t* target = first;
+        for (std::size_t c = 0; c < cells.size(); ++c, target += kCellRow)
+            std::memcpy(target, sources[c] + y * steps[c], kCellRow);
     }
 }
 
@@ -38,10 +44,14 @@ void CellPicture::Band(int band, std::uint8_t* first, std::ptrdiff_t stride) con
     cells_.resize(static_cast<std::size_t>(Columns()));
     CellRow(band, cells_);
     switch (cache_.format()) {
-        case PixelFormat::Index8: return ComposeBand<1>(cache_, cells_, first, stride);
-        case PixelFormat::Rgb555: return ComposeBand<2>(cache_, cells_, first, stride);
-        case PixelFormat::Bgr24: return ComposeBand<3>(cache_, cells_, first, stride);
-        case PixelFormat::Bgra32: return ComposeBand<4>(cache_, cells_, first, stride);
+        case PixelFormat::Index8:
+            return ComposeBand<1>(cache_, cells_, first, stride, sources_, steps_);
+        case PixelFormat::Rgb555:
+            return ComposeBand<2>(cache_, cells_, first, stride, sources_, steps_);
+        case PixelFormat::Bgr24:
+            return ComposeBand<3>(cache_, cells_, first, stride, sources_, steps_);
+        case PixelFormat::Bgra32:
+            return ComposeBand<4>(cache_, cells_, first, stride, sources_, steps_);
     }
 }
 

@@ -57,6 +57,8 @@ public:
 private:
     TileCache& cache_;
     mutable std::vector<Cell> cells_;
+    mutable std::vector<const std::uint8_t*> sources_;  // a band's cells' pixels, kept for reuse
+    mutable std::vector<std::size_t> steps_;
 };
 
 }  // namespace ripper::tiles

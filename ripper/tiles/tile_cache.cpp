@@ -48,7 +48,7 @@ TileCache& TileCache::Current() {
     return *this;
 }
 
-TileCache::Tile TileCache::Find(int tile, int flips) {
+TileCache::Tile TileCache::DrawNow(int tile, int flips) {
     if (tile < 0 || tile >= levelart::kTiles16x16) return {};
     Current();
     std::int16_t& slot = slots_[tile * 4 + (flips & 3)];
@@ -60,14 +60,28 @@ TileCache::Tile TileCache::Find(int tile, int flips) {
         Draw(art_.Tiles16x16[tile], flips & 3, pixels_.data() + pixels_.size() - size, whole);
         whole_.push_back(whole);
     }
-    return {pixels_.data() + static_cast<std::size_t>(slot) * size, whole_[slot]};
+    return {pixels_.data() + static_cast<std::size_t>(slot) * size, whole_[slot] != 0};
 }
 
 void TileCache::Draw(const levelart::Tile16x16& tile, int flips, std::uint8_t* out,
                      bool& whole) const {
+    switch (bytes_) {
+        case 1:
+            return DrawAs<1>(tile, flips, out, whole);
+        case 2:
+            return DrawAs<2>(tile, flips, out, whole);
+        case 3:
+            return DrawAs<3>(tile, flips, out, whole);
+        default:
+            return DrawAs<4>(tile, flips, out, whole);
+    }
+}
+
+// With the size of a pixel known to the compiler, each pixel is a move of fixed size.
+template <int P>
+void TileCache::DrawAs(const levelart::Tile16x16& tile, int flips, std::uint8_t* out,
+                       bool& whole) const {
     const int h = flips & 1, v = flips >> 1;
-    const int P = bytes_;
-    std::memset(out, 0, static_cast<std::size_t>(16 * 16 * P));
     for (int q = 0; q < 4; ++q) {
         const levelart::TileMapping& m = tile.Mappings[q];
         // Quarter q of an unflipped tile lies at (8 x column, 8 x row); the tile's flips move
@@ -78,12 +92,12 @@ void TileCache::Draw(const levelart::Tile16x16& tile, int flips, std::uint8_t* o
             (m.Priority != 0) != (filter_ == PriorityFilter::High)) {
             for (int j = 0; j < 8; ++j)
                 for (int i = 0; i < 8; ++i)
-                    std::memcpy(out + ((Y + j) * 16 + X + i) * P, colors_[0][0],
-                                static_cast<std::size_t>(P));
+                    std::memcpy(out + ((Y + j) * 16 + X + i) * P, colors_[0][0], P);
             continue;
         }
         if (m.Tile < 0 || m.Tile >= levelart::kTiles8x8 || m.Pallete >= levelart::kPalleteLines) {
             whole = false;
+            for (int j = 0; j < 8; ++j) std::memset(out + ((Y + j) * 16 + X) * P, 0, 8 * P);
             continue;
         }
         const int patternFlips = FlipBits(m.Direction) ^ flips;
@@ -92,13 +106,25 @@ void TileCache::Draw(const levelart::Tile16x16& tile, int flips, std::uint8_t* o
         const std::uint8_t* source = art_.Tiles8x8[m.Tile].Pixels.data();
         for (int j = 0; j < 8; ++j, source += 8) {
             std::uint8_t* row = out + ((Y + (vv ? 7 - j : j)) * 16 + X) * P;
+            std::uint8_t any = 0;
+            for (int i = 0; i < 8; ++i) any |= source[i];
+            if (any < levelart::kColorsPerLine) {
+                // Every index names a colour: no test per pixel.
+                if (hh)
+                    for (int i = 0; i < 8; ++i)
+                        std::memcpy(row + (7 - i) * P, colors[source[i]], P);
+                else
+                    for (int i = 0; i < 8; ++i) std::memcpy(row + i * P, colors[source[i]], P);
+                continue;
+            }
             for (int i = 0; i < 8; ++i) {
                 const std::uint8_t k = source[i];
-                if (k >= levelart::kColorsPerLine) {
+                if (k < levelart::kColorsPerLine) {
+                    std::memcpy(row + (hh ? 7 - i : i) * P, colors[k], P);
+                } else {
                     whole = false;
-                    continue;
+                    std::memset(row + (hh ? 7 - i : i) * P, 0, P);
                 }
-                std::memcpy(row + (hh ? 7 - i : i) * P, colors[k], static_cast<std::size_t>(P));
             }
         }
     }

@@ -53,7 +53,16 @@ public:
 
     // 16x16 tile `tile` with the flip bits `flips`, drawn now if it is not kept yet. The tiles
     // kept are dropped, and the palette encoded again, when the tables' version has moved.
-    Tile Find(int tile, int flips);
+    Tile Find(int tile, int flips) {
+        // The tile kept already, without a call: this is done for every cell of every picture.
+        if (version_ == art_.Version() && tile >= 0 && tile < levelart::kTiles16x16) {
+            const std::int16_t slot = slots_[tile * 4 + (flips & 3)];
+            if (slot != kUnseen)
+                return {pixels_.data() + static_cast<std::size_t>(slot) * 256 * bytes_,
+                        whole_[slot] != 0};
+        }
+        return DrawNow(tile, flips);
+    }
 
     // The bytes colour `index` of palette line `line` has in this format.
     const std::uint8_t* Color(int line, int index) { return Current().colors_[line][index]; }
@@ -62,7 +71,10 @@ public:
 
 private:
     TileCache& Current();
+    Tile DrawNow(int tile, int flips);
     void Draw(const levelart::Tile16x16& tile, int flips, std::uint8_t* out, bool& whole) const;
+    template <int P>
+    void DrawAs(const levelart::Tile16x16& tile, int flips, std::uint8_t* out, bool& whole) const;
 
     const levelart::LevelArt& art_;
     PixelFormat format_;
@@ -73,7 +85,7 @@ private:
     static constexpr std::int16_t kUnseen = -1;
     std::array<std::int16_t, levelart::kTiles16x16 * 4> slots_;  // per (tile, flips)
     std::vector<std::uint8_t> pixels_;
-    std::vector<bool> whole_;
+    std::vector<std::uint8_t> whole_;  // per slot, 1 when every pixel was drawn
 };
 
 }  // namespace ripper::tiles

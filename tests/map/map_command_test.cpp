@@ -11,6 +11,14 @@
 #include "support/command_line.h"
 #include "support/temp_folder.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "platform/win32/text.h"
+#else
+#include <sys/wait.h>
+#endif
+
 namespace ripper::cli {
 namespace {
 
@@ -20,6 +28,39 @@ using testing::ReadWholeFile;
 using testing::Run;
 using testing::RunProgram;
 using testing::TempFolder;
+
+#if defined(_WIN32)
+// The exit status of ripper-cli with args when its standard output is a handle that only reads,
+// so that every write to it fails; its errors go to the file err in the folder.
+int StatusWithUnwritableOutput(const TempFolder& folder, const std::string& args) {
+    using platform::win32::Widen;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const std::string output = folder.Write("output", {});
+    const HANDLE out =
+        ::CreateFileW(Widen(output).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE err = ::CreateFileW(Widen(folder / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring line = Widen("\"" + platform::ProgramFolder() + "\\ripper-cli.exe\" " + args);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    DWORD status = static_cast<DWORD>(-1);
+    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                         &startup, &process)) {
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::GetExitCodeProcess(process.hProcess, &status);
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    return static_cast<int>(status);
+}
+#endif
 
 // What a command printed and the status it gave.
 Outcome RunMap(const std::vector<std::string>& args) {
@@ -197,6 +238,15 @@ TEST(MapCommand, AFailedWriteToStandardOutputIsAnErrorAndNamesAreEscaped) {
     TempFolder folder;
     const std::string map = folder / "level.map";
     ASSERT_EQ(RunProgram(folder, "map new '" + map + "' --width 1 --height 1").status, 0);
+#if defined(_WIN32)
+    // The C runtime's words for the failed write differ between Windows and Wine.
+    EXPECT_EQ(StatusWithUnwritableOutput(folder, "map info \"" + map + "\""), 1);
+    const std::vector<std::uint8_t> err = ReadWholeFile(folder / "err");
+    EXPECT_EQ(std::string(err.begin(), err.end())
+                  .rfind("ripper-cli: standard output: It cannot be written (", 0),
+              0u)
+        << std::string(err.begin(), err.end());
+#else
     const std::string program = platform::ProgramFolder() + "/ripper-cli";
     const int raw = std::system(
         ("'" + program + "' map info '" + map + "' >/dev/full 2>'" + (folder / "err") + "'")
@@ -205,6 +255,7 @@ TEST(MapCommand, AFailedWriteToStandardOutputIsAnErrorAndNamesAreEscaped) {
     const std::vector<std::uint8_t> err = ReadWholeFile(folder / "err");
     EXPECT_EQ(std::string(err.begin(), err.end()),
               "ripper-cli: standard output: It cannot be written (No space left on device).\n");
+#endif
 
     // A name with a line break and an escape byte stays one line, and no byte reaches the
     // terminal as a command.

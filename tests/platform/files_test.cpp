@@ -1,7 +1,5 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +16,7 @@
 #include "platform/win32/text.h"
 #else
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -33,10 +32,12 @@ namespace {
 using testing::FolderEntries;
 using testing::NullDevice;
 using testing::ReadWholeFile;
+using testing::RemoveFile;
 using testing::TempFolder;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+#if !defined(_WIN32)
 constexpr uid_t kNobody = 65534;
 
 // What a forked child wrote to its pipe (one line per result) and how it ended.
@@ -113,6 +114,7 @@ ino_t InodeOf(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
+#endif
 
 TEST(SafeFileWriter, ReplacesAWholeFileAndCutsItToItsNewLength) {
     TempFolder folder;
@@ -145,8 +147,10 @@ TEST(SafeFileWriter, AFailedOrAbandonedWriteLeavesTheOldFileAndNoLitter) {
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"keep.bmp"});
 }
 
-#if !defined(_WIN32)
 TEST(SafeFileWriter, NewFilesGetTheUsualModeAndOldFilesKeepTheirs) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "file modes and the umask are POSIX's; ReplaceFileW keeps access rights";
+#else
     TempFolder folder;
     const mode_t mask = ::umask(022);
     ASSERT_TRUE(WriteFileSafely(folder / "new.bmp", Bytes("x")));
@@ -159,9 +163,14 @@ TEST(SafeFileWriter, NewFilesGetTheUsualModeAndOldFilesKeepTheirs) {
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     ASSERT_EQ(::stat(old.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 }
 
 TEST(SafeFileWriter, WritingThroughALinkReplacesTheFileItPointsTo) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links are made here with POSIX calls; on Windows making one needs "
+                    "a privilege";
+#else
     TempFolder folder;
     const std::string target = folder.Write("real.bmp", Bytes("old"));
     ASSERT_EQ(::symlink(target.c_str(), (folder / "link.bmp").c_str()), 0);
@@ -170,8 +179,8 @@ TEST(SafeFileWriter, WritingThroughALinkReplacesTheFileItPointsTo) {
     struct stat st;
     ASSERT_EQ(::lstat((folder / "link.bmp").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-}
 #endif
+}
 
 #if defined(_WIN32)
 DWORD AttributesOf(const std::string& path) {
@@ -198,8 +207,24 @@ TEST(SafeFileWriter, ReadOnlyTargetsAreRefusedAndOldFilesKeepTheirAttributes) {
     EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"hidden.bmp", "locked.bmp"}));
 }
 
+// NUL takes any write; a named pipe that a server reads gets the bytes, unsynced (a flush would
+// wait for the reader), and stays a pipe.
 TEST(SafeFileWriter, DevicesAreWrittenInPlace) {
     ASSERT_TRUE(WriteFileSafely(NullDevice(), Bytes("into the void")));
+    const std::wstring name =
+        L"\\\\.\\pipe\\ripper-writer-test-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
+                                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const Result<void> written =
+        WriteFileSafely(win32::Narrow(name), Bytes("through the pipe"), Durability::Synced);
+    EXPECT_TRUE(written) << written.error().what;
+    char got[64] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(::ReadFile(server, got, sizeof got, &read, nullptr));
+    EXPECT_EQ(read, 16u);
+    EXPECT_STREQ(got, "through the pipe");
+    ::CloseHandle(server);
 }
 
 // Set in the copy of the test program that the next test starts: the folder it writes in.
@@ -253,6 +278,10 @@ TEST(Files, NamesAreUtf8) {
 }
 
 TEST(SafeFileWriter, RefusesAFileWithNoWriteBitForEveryUserTheSuperuserToo) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "file modes are POSIX's; the read-only attribute is refused in "
+                    "ReadOnlyTargetsAreRefusedAndOldFilesKeepTheirAttributes";
+#else
     TempFolder folder;
     for (const mode_t mode : {0444, 0400, 0555, 0000}) {
         SCOPED_TRACE(mode);
@@ -267,11 +296,16 @@ TEST(SafeFileWriter, RefusesAFileWithNoWriteBitForEveryUserTheSuperuserToo) {
         EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"sheet.bmp"});
         ::unlink(path.c_str());
     }
+#endif
 }
 
 // A folder that takes no new files: a file in it that can be written is written in place, a new
 // one cannot be made, and a failure part way says the file may be partial.
 TEST(SafeFileWriter, WritesInPlaceWhereTheFolderTakesNoNewFiles) {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "a folder that refuses new files is made here with POSIX modes and another user";
+#else
     TempFolder base;
     const bool superuser = ::geteuid() == 0;
     ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
@@ -322,11 +356,16 @@ TEST(SafeFileWriter, WritesInPlaceWhereTheFolderTakesNoNewFiles) {
     EXPECT_EQ(ReadWholeFile(theirs), Bytes("theirs"));
     EXPECT_EQ(FolderEntries(locked), (std::vector<std::string>{"big.bmp", "sheet.bmp"}));
     EXPECT_EQ(FolderEntries(open), std::vector<std::string>{"theirs.bmp"});
+#endif
 }
 
 // Devices, pipes and sockets are written where they are, never renamed over, and a pipe that
 // nothing reads is an error at once rather than a wait.
 TEST(SafeFileWriter, WritesDevicesAndPipesInPlace) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "FIFOs, sockets and /dev/full are POSIX's; NUL and a named pipe are in "
+                    "DevicesAreWrittenInPlace";
+#else
     TempFolder folder;
     const std::string read_pipe = folder / "read-pipe";
     const std::string lone_pipe = folder / "lone-pipe";
@@ -367,10 +406,15 @@ TEST(SafeFileWriter, WritesDevicesAndPipesInPlace) {
     EXPECT_EQ(FolderEntries(folder.path()), entries);
     ::close(reader);
     ::close(listener);
+#endif
 }
 
 // A link whose file does not exist yet: the file it names is made, the link stays a link.
 TEST(SafeFileWriter, WritesTheFileADanglingLinkNames) {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "symbolic links are made here with POSIX calls; on Windows making one needs a privilege";
+#else
     TempFolder folder;
     ASSERT_EQ(::mkdir((folder / "links").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir((folder / "sub").c_str(), 0700), 0);
@@ -406,6 +450,7 @@ TEST(SafeFileWriter, WritesTheFileADanglingLinkNames) {
         EXPECT_EQ(KindOf(c.path), S_IFLNK);
     }
     EXPECT_EQ(FolderEntries(folder / "sub"), std::vector<std::string>{"end.bmp"});
+#endif
 }
 
 TEST(SafeFileWriter, TemporaryNamesStartFromTheTargetAndCutOnlyItsName) {
@@ -429,6 +474,10 @@ TEST(SafeFileWriter, TemporaryNamesStartFromTheTargetAndCutOnlyItsName) {
 }
 
 TEST(SafeFileWriter, OwnerAndGroupAreKeptWherePermitted) {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "owners and groups are POSIX's; ReplaceFileW keeps the old file's access rights";
+#else
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another owner";
     TempFolder folder;
     for (const bool named : {false, true}) {
@@ -447,6 +496,7 @@ TEST(SafeFileWriter, OwnerAndGroupAreKeptWherePermitted) {
         EXPECT_EQ(st.st_mode & 07777, 0640u);
         EXPECT_EQ(ReadWholeFile(path), Bytes("new"));
     }
+#endif
 }
 
 // The same saves with either kind of temporary file.
@@ -459,8 +509,14 @@ void PrintTo(Temporary temporary, std::ostream* out) {
 class SafeFileWriterTemporary : public ::testing::TestWithParam<Temporary> {
 protected:
     void SetUp() override {
+#if defined(_WIN32)
+        if (GetParam() == Temporary::Nameless)
+            GTEST_SKIP() << "Windows has no nameless files; the temporary file is marked for "
+                            "deletion instead";
+#else
         if (GetParam() == Temporary::Nameless && !NamelessFilesOffered(folder.path()))
             GTEST_SKIP() << "the file system of " << folder.path() << " offers no nameless files";
+#endif
         detail::UseNamedTemporaryFilesOnly(GetParam() == Temporary::Named);
     }
     void TearDown() override { detail::UseNamedTemporaryFilesOnly(false); }
@@ -503,12 +559,15 @@ TEST_P(SafeFileWriterTemporary, NamesUpToTheLongestTheFileSystemTakesAreSaved) {
         ASSERT_TRUE(written) << length << ": " << written.error().what;
         EXPECT_EQ(ReadWholeFile(folder / name), Bytes("new"));
         EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{name});
-        ::unlink((folder / name).c_str());
+        EXPECT_TRUE(RemoveFile(folder / name));
     }
 }
 
 // A file-size limit fails the write like a full disk, instead of ending the program.
 TEST_P(SafeFileWriterTemporary, AFileSizeLimitIsAnErrorAndLeavesNoTemporaryFile) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no file-size limit of a process";
+#else
     const std::string keep = folder.Write("keep.bmp", Bytes("old"));
     const std::string fresh = folder / "new.bmp";
     const ChildRun run = RunInChild([&](int out) {
@@ -531,11 +590,15 @@ TEST_P(SafeFileWriterTemporary, AFileSizeLimitIsAnErrorAndLeavesNoTemporaryFile)
                          }));
     EXPECT_EQ(ReadWholeFile(keep), Bytes("old"));
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"keep.bmp"});
+#endif
 }
 
 // A save of many chunks in a child, stopped by a signal at chosen points: the child reports each
 // step through a pipe and waits for the word to go on, so each kill lands where it is meant to.
 TEST_P(SafeFileWriterTemporary, ASignalDuringASaveLeavesTheOldFileOrTheNewOneAndNoLitter) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "POSIX signals; a killed program is in AKilledProgramLeavesNoTemporaryFile";
+#else
     constexpr int kChunks = 24;
     constexpr std::size_t kChunkBytes = 1 << 20;
     const auto chunk_of = [](int i) {
@@ -607,6 +670,7 @@ TEST_P(SafeFileWriterTemporary, ASignalDuringASaveLeavesTheOldFileOrTheNewOneAnd
             }
         }
     }
+#endif
 }
 
 TEST(Files, TestsOnPaths) {

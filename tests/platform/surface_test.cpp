@@ -121,6 +121,32 @@ TEST_F(Surfaces, ASectionStartsBlackAndOutlivesItsContextOnlyOnce) {
     EXPECT_FALSE(DeleteDC(hdc));
 }
 
+// A section's starting pixels come from its source once, when it is first copied from (or drawn
+// into), not when it is only made and selected; a section in use takes no source any more.
+TEST_F(Surfaces, ASectionSourceFillsTheSectionWhenItIsFirstUsed) {
+    const HDC hdc = Memory(2, 1, 24);
+    const HBITMAP section = made.sections.back();
+    int fills = 0;
+    ASSERT_TRUE(SetSectionSource(section, [&](std::span<std::uint8_t> bits) {
+        ++fills;
+        ASSERT_EQ(bits.size(), 8u);  // one row of two pixels, padded to a whole word
+        bits[0] = 1;                 // the first pixel, blue, green, red
+        bits[1] = 2;
+        bits[2] = 3;
+    }));
+    EXPECT_EQ(fills, 0);
+    const HDC target = Target(2, 1);
+    ASSERT_TRUE(BitBlt(target, 0, 0, 2, 1, hdc, 0, 0, SRCCOPY));
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(GetTargetPixel(target, 0, 0), Packed(3, 2, 1));
+    EXPECT_EQ(GetTargetPixel(target, 1, 0), 0u);
+    ASSERT_TRUE(BitBlt(target, 0, 0, 2, 1, hdc, 0, 0, SRCCOPY));
+    EXPECT_EQ(fills, 1);
+    EXPECT_FALSE(SetSectionSource(section, [&](std::span<std::uint8_t>) { ++fills; }));
+    EXPECT_EQ(Rows(hdc, 2, 1, 24), (std::vector<std::uint8_t>{1, 2, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(fills, 1);
+}
+
 TEST_F(Surfaces, WrongHandlesAndHeadersFailHarmlessly) {
     const HDC target = Target(2, 2);
     EXPECT_FALSE(DeleteDC(target));

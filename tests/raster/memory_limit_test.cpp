@@ -100,4 +100,19 @@ TEST(MemoryLimit, MakeNewRefusesAPictureItCannotHold) {
 
 }  // namespace
 }  // namespace ripper::raster
+#elif defined(_WIN32)
+namespace ripper::raster {
+namespace {
+
+constexpr const char* kNoAddressSpaceLimit =
+    "the address space of a forked child is limited with setrlimit, which Windows has not";
+
+TEST(MemoryLimit, ALoadedPictureIsHeldOnceAndOneThatCannotBeHeldIsRefused) {
+    GTEST_SKIP() << kNoAddressSpaceLimit;
+}
+
+TEST(MemoryLimit, MakeNewRefusesAPictureItCannotHold) { GTEST_SKIP() << kNoAddressSpaceLimit; }
+
+}  // namespace
+}  // namespace ripper::raster
 #endif

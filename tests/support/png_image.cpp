@@ -1,10 +1,11 @@
 #include "support/png_image.h"
 
 #include <cstring>
+#include <string>
 
 #if defined(_WIN32)
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 #else
 #include <spng.h>
 #endif
@@ -13,16 +14,54 @@ namespace ripper::testing {
 
 #if defined(_WIN32)
 
-PngImage ReadPng(std::span<const std::uint8_t> file) {
-    PngImage image;
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// The header, the palette and the transparency as the file's chunks hold them, read from the
+// bytes themselves: what the system's encoder wrote is checked, not what its decoder makes of it.
+bool ReadChunks(std::span<const std::uint8_t> file, PngImage& image) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) return false;
+    bool header = false;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::uint32_t length = BigEndian32(&file[at]);
+        if (length > file.size() - at - 12) return false;
+        const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+        const std::uint8_t* body = &file[at + 8];
+        if (type == "IHDR" && length == 13) {
+            image.width = BigEndian32(body);
+            image.height = BigEndian32(body + 4);
+            image.bitDepth = body[8];
+            image.colorType = body[9];
+            header = true;
+        } else if (type == "PLTE") {
+            for (std::uint32_t i = 0; i + 3 <= length; i += 3)
+                image.palette.push_back({body[i], body[i + 1], body[i + 2]});
+        } else if (type == "tRNS") {
+            image.alpha.assign(body, body + length);
+        } else if (type == "IEND") {
+            return header;
+        }
+        at += 12 + std::size_t{length};
+    }
+    return false;
+}
+
+// The colour indices, top row first, decoded by the system's codecs; empty when they cannot be.
+std::vector<std::uint8_t> DecodeIndices(std::span<const std::uint8_t> file, std::uint32_t width,
+                                        std::uint32_t height) {
+    std::vector<std::uint8_t> indices;
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     IWICImagingFactory* factory = nullptr;
     IWICStream* stream = nullptr;
     IWICBitmapDecoder* decoder = nullptr;
     IWICBitmapFrameDecode* frame = nullptr;
-    IWICPalette* palette = nullptr;
     WICPixelFormatGUID format{};
-    UINT width = 0, height = 0, count = 0;
+    UINT frameWidth = 0, frameHeight = 0;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
     if (SUCCEEDED(hr)) hr = factory->CreateStream(&stream);
@@ -33,38 +72,29 @@ PngImage ReadPng(std::span<const std::uint8_t> file) {
         hr = factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
                                               &decoder);
     if (SUCCEEDED(hr)) hr = decoder->GetFrame(0, &frame);
-    if (SUCCEEDED(hr)) hr = frame->GetSize(&width, &height);
+    if (SUCCEEDED(hr)) hr = frame->GetSize(&frameWidth, &frameHeight);
     if (SUCCEEDED(hr)) hr = frame->GetPixelFormat(&format);
-    if (SUCCEEDED(hr) && format == GUID_WICPixelFormat8bppIndexed) {
-        image.width = width;
-        image.height = height;
-        image.colorType = 3;
-        image.bitDepth = 8;
-        hr = factory->CreatePalette(&palette);
-        if (SUCCEEDED(hr)) hr = frame->CopyPalette(palette);
-        WICColor colours[256] = {};
-        if (SUCCEEDED(hr)) hr = palette->GetColors(256, colours, &count);
-        std::size_t transparentUpTo = 0;
-        for (UINT i = 0; SUCCEEDED(hr) && i < count; ++i) {
-            image.palette.push_back({static_cast<std::uint8_t>(colours[i] >> 16),
-                                     static_cast<std::uint8_t>(colours[i] >> 8),
-                                     static_cast<std::uint8_t>(colours[i])});
-            image.alpha.push_back(static_cast<std::uint8_t>(colours[i] >> 24));
-            if (image.alpha.back() != 255) transparentUpTo = i + 1;
-        }
-        // As a tRNS chunk gives it: up to the last colour that is not opaque.
-        image.alpha.resize(transparentUpTo);
-        image.indices.resize(static_cast<std::size_t>(width) * height);
-        if (SUCCEEDED(hr))
-            hr = frame->CopyPixels(nullptr, width, static_cast<UINT>(image.indices.size()),
-                                   image.indices.data());
-        image.ok = SUCCEEDED(hr);
+    if (SUCCEEDED(hr) && format == GUID_WICPixelFormat8bppIndexed && frameWidth == width &&
+        frameHeight == height) {
+        indices.resize(static_cast<std::size_t>(width) * height);
+        if (FAILED(frame->CopyPixels(nullptr, width, static_cast<UINT>(indices.size()),
+                                     indices.data())))
+            indices.clear();
     }
-    for (IUnknown* object : {static_cast<IUnknown*>(palette), static_cast<IUnknown*>(frame),
-                             static_cast<IUnknown*>(decoder), static_cast<IUnknown*>(stream),
-                             static_cast<IUnknown*>(factory)})
+    for (IUnknown* object : {static_cast<IUnknown*>(frame), static_cast<IUnknown*>(decoder),
+                             static_cast<IUnknown*>(stream), static_cast<IUnknown*>(factory)})
         if (object) object->Release();
     if (SUCCEEDED(com)) CoUninitialize();
+    return indices;
+}
+
+}  // namespace
+
+PngImage ReadPng(std::span<const std::uint8_t> file) {
+    PngImage image;
+    if (!ReadChunks(file, image)) return image;
+    image.indices = DecodeIndices(file, image.width, image.height);
+    image.ok = !image.indices.empty();
     return image;
 }
 

@@ -1,4 +1,5 @@
-// Indexed PNG files read back for the tests, with the same library that writes them.
+// Indexed PNG files read back for the tests, with the same library that writes them: libspng, or
+// on Windows the system's codecs for the pixels and our own reading of the chunks for the rest.
 #pragma once
 
 #include <array>

@@ -12,6 +12,8 @@
 #include <windows.h>
 
 #include "platform/win32/text.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace ripper::testing {
@@ -76,6 +78,16 @@ std::string TempFolder::Write(const std::string& name, std::span<const std::uint
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
     std::ifstream in(PathOf(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool RemoveFile(const std::string& path) {
+#if defined(_WIN32)
+    std::wstring wide = platform::win32::Widen(path);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return ::DeleteFileW((LR"(\\?\)" + wide).c_str()) != 0;
+#else
+    return ::unlink(path.c_str()) == 0;
+#endif
 }
 
 std::vector<std::string> FolderEntries(const std::string& path) {

@@ -27,6 +27,9 @@ private:
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
+// Removes a file; true when it is gone. Takes names longer than MAX_PATH on Windows too.
+bool RemoveFile(const std::string& path);
+
 // The names in a folder, sorted.
 std::vector<std::string> FolderEntries(const std::string& path);
 

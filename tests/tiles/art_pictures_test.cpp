@@ -195,6 +195,37 @@ TEST_F(ArtPictures, TransparencyMarksColourZeroOfEachLineOnly) {
         EXPECT_EQ(png.alpha[i], i % 16 == 0 ? 0 : 255) << i;
 }
 
+// A sink that takes some bytes and then refuses them (a full disk): the file fails in either
+// format, and nothing more is handed to the sink after the refusal.
+TEST_F(ArtPictures, ASinkThatRefusesBytesFailsTheFile) {
+    class RefusingSink : public ByteSink {
+    public:
+        bool Write(std::span<const std::uint8_t> bytes) override {
+            if (refused || taken + bytes.size() > 100) {
+                callsAfterRefusal += refused;
+                refused = true;
+                return false;
+            }
+            taken += bytes.size();
+            return true;
+        }
+        std::size_t taken = 0;
+        bool refused = false;
+        int callsAfterRefusal = 0;
+    };
+    for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
+        SCOPED_TRACE(format == ImageFormat::Png ? "PNG" : "BMP");
+        ArtWriter writer(*art, {format});
+        RefusingSink sink;
+        const Result<void> written =
+            writer.Write(SheetPicture(writer.tiles(), SheetFile::Tiles16x16), sink);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().what, "The file could not be written.");
+        EXPECT_TRUE(sink.refused);
+        EXPECT_EQ(sink.callsAfterRefusal, 0);
+    }
+}
+
 TEST_F(ArtPictures, APriorityFilterKeepsOnlyThePatternsOfThatPriority) {
     // A tile whose quarters have the priorities 0, 1, 1, 0.
     LevelArt mixed = *art;

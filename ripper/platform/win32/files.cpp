@@ -2,15 +2,20 @@
 // UTF-16 here.
 //
 // The safe writer puts its temporary file beside the target and marks it for deletion at once,
-// so that the file goes with its handle however the program ends, even when it is killed; Commit
-// lifts the mark, closes the file and puts it under the target's name: ReplaceFileW over an
-// existing file, which keeps that file's attributes and access rights, MoveFileExW for a new one.
+// so that the file goes with its handle however the program ends, even when it is killed: what
+// the signal handlers and nameless files do on POSIX systems. Commit lifts the mark, closes the
+// file and puts it under the target's name: ReplaceFileW over an existing file, which keeps that
+// file's attributes and access rights (in place of the mode and owner kept on POSIX), MoveFileExW
+// for a new one. A file counts as read-only when it has the read-only attribute or cannot be
+// opened for writing; Windows has no file-size limits and no signals to prepare.
 #include "platform/files.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "platform/win32/text.h"
@@ -33,11 +38,12 @@ void Close(NativeFile& file) {
     file = kNoFile;
 }
 
-DWORD Attributes(const std::string& path) {
-    return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(Widen(path).c_str());
+// Nothing under that name; a name Windows does not take (one with a control character, say)
+// names no file either.
+bool Missing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_NAME;
 }
-
-bool Missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 std::optional<std::uint64_t> SizeOf(HANDLE file) {
     LARGE_INTEGER size;
@@ -57,8 +63,10 @@ std::pair<DWORD, DWORD> ReadSome(HANDLE file, std::uint64_t offset, void* out, s
     return {0, error == ERROR_HANDLE_EOF ? ERROR_SUCCESS : error};
 }
 
-// The path made whole: absolute, with a drive or a share, and backslashes only. Windows takes
-// paths in other forms too, but not every routine of Wine does (ReplaceFileW).
+// The path made whole: absolute, with a drive or a share, and backslashes only, in the extended
+// form ("\\?\C:\...") that lifts the limit of MAX_PATH characters: a temporary name is longer
+// than its target's, and a file saved so must be read again. Device names ("NUL",
+// "\\.\pipe\...") stay as they are.
 std::wstring FullPath(const std::wstring& path) {
     std::wstring full(MAX_PATH, L'\0');
     DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH, full.data(), nullptr);
@@ -68,7 +76,14 @@ std::wstring FullPath(const std::wstring& path) {
     }
     if (length == 0 || length >= full.size()) return path;
     full.resize(length);
-    return full;
+    if (full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)")) return full;
+    if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
+    return LR"(\\?\)" + full;
+}
+
+DWORD Attributes(const std::string& path) {
+    return path.empty() ? INVALID_FILE_ATTRIBUTES
+                        : ::GetFileAttributesW(FullPath(Widen(path)).c_str());
 }
 
 // The file a link leads to; the path itself when it is no link or leads nowhere yet.
@@ -141,9 +156,10 @@ Result<InputFile> InputFile::Open(const std::string& path) {
     // Folders open too (backup semantics), so that the kind of file is checked on what was
     // opened, not on the name, which could change in between. Nothing here waits: a pipe
     // either takes the connection or refuses it at once.
-    NativeFile file = Opened(::CreateFileW(
-        Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    NativeFile file =
+        Opened(::CreateFileW(FullPath(Widen(path)).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (file == kNoFile) {
         const DWORD error = ::GetLastError();
         if (Missing(error)) return Error{path, "This file does not exist."};
@@ -228,102 +244,205 @@ std::string ProgramFolder() {
     return Narrow(buffer.substr(0, slash));
 }
 
+namespace {
+
+std::string CannotWrite(DWORD error) {
+    return "This file cannot be written (" + Reason(error) + ").";
+}
+
+// Six letters and digits that make a temporary name unlikely to be taken; a taken one is only
+// skipped (CREATE_NEW), so they need not be secret.
+std::string UniqueSuffix() {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    std::uint64_t x = static_cast<std::uint64_t>(now.QuadPart) ^
+                      (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
+                      (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15u;
+    std::string unique;
+    for (int i = 0; i < 6; ++i) {
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+        x ^= x >> 31;
+        unique += kDigits[x % (sizeof kDigits - 1)];
+    }
+    return unique;
+}
+
+// The folder part of a full path, with its final backslash, and the name in it.
+std::pair<std::wstring, std::wstring> SplitFolder(const std::wstring& path) {
+    const std::wstring::size_type slash = path.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return {std::wstring(), path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Puts the folder's entries on the disk, so that a new name in it is there too. ERROR_SUCCESS
+// also where that cannot be done at all: a folder that cannot be opened for writing (as on POSIX
+// systems one that cannot be opened for reading), a file system that flushes no folders.
+DWORD SyncFolder(const std::wstring& folder) {
+    const HANDLE handle =
+        ::CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ERROR_SUCCESS;
+    const bool flushed = ::FlushFileBuffers(handle) != 0;
+    const DWORD error = flushed ? ERROR_SUCCESS : ::GetLastError();
+    ::CloseHandle(handle);
+    switch (error) {
+        case ERROR_INVALID_FUNCTION:
+        case ERROR_INVALID_PARAMETER:
+        case ERROR_NOT_SUPPORTED:
+        case ERROR_ACCESS_DENIED:
+        case ERROR_INVALID_HANDLE:
+            return ERROR_SUCCESS;
+        default:
+            return error;
+    }
+}
+
+enum class Way {
+    None,       // nothing open (a failure, or before the start)
+    Temporary,  // a temporary file beside the target, marked for deletion while it is written
+    InPlace,    // the target itself, a regular file, cut to length on Commit
+    Device,     // the target itself, a device or a pipe
+};
+
+}  // namespace
+
+struct SafeFileWriter::State {
+    std::wstring target;     // the file written: the caller's name made whole, through a link
+    std::wstring folder;     // its folder, with the final backslash
+    std::wstring temporary;  // the temporary file's full name, once it exists
+    HANDLE file = INVALID_HANDLE_VALUE;
+    Way way = Way::None;
+
+    // Opens the target itself for writing, without cutting it; ERROR_SUCCESS or why not.
+    DWORD OpenTarget() {
+        file = ::CreateFileW(target.c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return ::GetLastError();
+        way = ::GetFileType(file) == FILE_TYPE_DISK ? Way::InPlace : Way::Device;
+        return ERROR_SUCCESS;
+    }
+
+    // Makes the temporary file under a name that is not taken; ERROR_SUCCESS or why not.
+    DWORD CreateTemporary(const std::string& leaf) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            // Names are cut to 255 bytes of UTF-8, which are at most 255 UTF-16 units: what
+            // Windows takes, and what Wine's hosts take.
+            const std::wstring name =
+                folder + Widen(detail::TemporaryName(leaf, UniqueSuffix(), 255));
+            file = ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                temporary = name;
+                way = Way::Temporary;
+                // Best effort: where the mark is refused, Discard deletes the file by name.
+                MarkForDeletion(file, true);
+                return ERROR_SUCCESS;
+            }
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
+        }
+        return ERROR_FILE_EXISTS;
+    }
+};
+
 SafeFileWriter::SafeFileWriter(std::string target, Durability durability)
-    : name_(target), target_(std::move(target)), durability_(durability) {
-    if (target_.empty()) {
+    : name_(std::move(target)), durability_(durability), state_(std::make_unique<State>()) {
+    if (name_.empty()) {
         Fail("No file name was given.");
         return;
     }
-    // Writing through a link must replace the file it points to, not the link.
-    const std::wstring wide = ThroughLinks(FullPath(Widen(target_)));
-    target_ = Narrow(wide);
-    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    State& s = *state_;
+    // Writing through a link must replace the file it points to, not the link. A link whose
+    // file does not exist yet cannot be read that way, and is replaced by the new file.
+    s.target = ThroughLinks(FullPath(Widen(name_)));
+    const DWORD attributes = ::GetFileAttributesW(s.target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         Fail("This is a folder, not a file.");
         return;
     }
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    if (exists) earlier_ = Earlier::Kept;
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
         Fail("This file is read-only.");
         return;
     }
-    // A device or a pipe is written in place: a rename would put a file in its stead. Opening
-    // the target is the one sure test of what it is; a regular file is closed again untouched.
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    NativeFile existing = Opened(::CreateFileW(wide.c_str(), GENERIC_WRITE, share, nullptr,
-                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (existing != kNoFile && ::GetFileType(AsHandle(existing)) != FILE_TYPE_DISK) {
-        fd_ = existing;
-        inPlace_ = true;
+    // Opening the target is the one sure test of what it is: a device or a pipe is written in
+    // place (a rename would put a file in its stead), a regular file is closed again untouched.
+    if (const DWORD opened = s.OpenTarget(); opened == ERROR_SUCCESS) {
+        if (s.way == Way::Device) {
+            earlier_ = Earlier::None;
+            return;
+        }
+        ::CloseHandle(std::exchange(s.file, INVALID_HANDLE_VALUE));
+        s.way = Way::None;
+        earlier_ = Earlier::Kept;
+    } else if (exists && opened == ERROR_ACCESS_DENIED) {
+        // As on POSIX systems, where a file the saver may not write is refused although its
+        // folder would take the rename.
+        Fail("This file is read-only.");
         return;
     }
-    Close(existing);
+    // Any other refusal (another program holding the file open without sharing its writing) is
+    // left to the replace: a program that shares deleting lets the file be replaced.
 
-    // The temporary file takes the target's name and a suffix; a name in use is skipped.
-    const std::string base = target_ + ".";
-    const auto seed = static_cast<std::uint64_t>(::GetTickCount64()) * 2654435761u +
-                      ::GetCurrentProcessId() * 40503u + reinterpret_cast<std::uintptr_t>(this);
-    DWORD error = ERROR_SUCCESS;
-    for (std::uint64_t attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = base;
-        std::uint64_t bits = seed + attempt * 0x9E3779B97F4A7C15ull;
-        for (int i = 0; i < 6; ++i, bits /= 36)
-            candidate += "0123456789abcdefghijklmnopqrstuvwxyz"[bits % 36];
-        fd_ = Opened(::CreateFileW(Widen(candidate).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (fd_ != kNoFile) {
-            temporary_ = candidate;
-            // Best effort: where the mark is refused, Discard deletes the file by name.
-            MarkForDeletion(AsHandle(fd_), true);
-            return;
-        }
-        error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    std::wstring leaf;
+    std::tie(s.folder, leaf) = SplitFolder(s.target);
+    if (leaf.empty()) {
+        Fail(IsFolder(name_) ? "This is a folder, not a file."
+                             : "This file cannot be written (Is a directory).");
+        return;
     }
+    const DWORD created = s.CreateTemporary(Narrow(leaf));
+    if (created == ERROR_SUCCESS) return;
     // A folder that takes no new file, over a target that may be written: write in place.
-    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES) {
-        fd_ = Opened(::CreateFileW(wide.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (fd_ != kNoFile) {
-            inPlace_ = true;
-            return;
-        }
+    if (earlier_ == Earlier::Kept && created == ERROR_ACCESS_DENIED) {
+        if (const DWORD opened = s.OpenTarget(); opened != ERROR_SUCCESS) Fail(CannotWrite(opened));
+        return;
     }
-    Fail("This file cannot be written (" + Reason(error) + ").");
+    Fail(CannotWrite(created));
 }
 
 SafeFileWriter::~SafeFileWriter() { Discard(); }
 
-bool SafeFileWriter::ok() const { return ok_; }
-
-const Error& SafeFileWriter::error() const { return error_; }
-
-void SafeFileWriter::Fail(const std::string& what) {
-    if (ok_) {
-        ok_ = false;
-        error_ = Error{name_, what};
-        // A file written in place has been touched, whatever happens now.
-        if (!inPlace_ && FileExists(target_))
-            error_.what += " An earlier file of this name is left as it was.";
-    }
-    Discard();
-}
-
 void SafeFileWriter::Discard() {
-    Close(fd_);
-    if (!temporary_.empty()) {
-        ::DeleteFileW(Widen(temporary_).c_str());
-        temporary_.clear();
+    if (!state_) return;
+    State& s = *state_;
+    if (s.file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(s.file);
+        s.file = INVALID_HANDLE_VALUE;
     }
+    if (!s.temporary.empty()) {
+        // Gone already where the mark held; named here where it did not, or was lifted.
+        ::DeleteFileW(s.temporary.c_str());
+        s.temporary.clear();
+    }
+    s.way = Way::None;
 }
 
 bool SafeFileWriter::Write(const void* data, std::size_t size) {
-    if (!ok()) return false;
+    if (!ok_) return false;
+    if (committed_) {
+        Fail("This file has already been saved.");
+        return false;
+    }
+    State& s = *state_;
+    if (size > 0 && s.way == Way::InPlace) earlier_ = Earlier::PartWritten;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (size > 0) {
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, DWORD{1} << 30));
         DWORD done = 0;
-        if (!::WriteFile(AsHandle(fd_), bytes, want, &done, nullptr)) {
-            Fail("This file cannot be written (" + Reason(::GetLastError()) + ").");
+        if (!::WriteFile(s.file, bytes, want, &done, nullptr)) {
+            Fail(CannotWrite(::GetLastError()));
+            return false;
+        }
+        if (done == 0) {
+            Fail(CannotWrite(ERROR_DISK_FULL));
             return false;
         }
         bytes += done;
@@ -333,74 +452,75 @@ bool SafeFileWriter::Write(const void* data, std::size_t size) {
 }
 
 Result<void> SafeFileWriter::Commit() {
-    if (!ok()) return error_;
-    const HANDLE file = AsHandle(fd_);
-    const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
-    if (durability_ == Durability::Synced && disk && !::FlushFileBuffers(file)) {
-        Fail("This file cannot be written (" + Reason(::GetLastError()) + ").");
+    if (!ok_) return error_;
+    if (committed_) return {};
+    State& s = *state_;
+    const bool synced = durability_ == Durability::Synced;
+    auto fail = [&](const std::string& what) -> Result<void> {
+        Fail(what);
         return error_;
+    };
+
+    if (s.way == Way::InPlace) {
+        earlier_ = Earlier::PartWritten;
+        // Cuts an old file of the same name to the new length.
+        if (!::SetEndOfFile(s.file)) return fail(CannotWrite(::GetLastError()));
+        if (synced && !::FlushFileBuffers(s.file)) return fail(CannotWrite(::GetLastError()));
     }
-    if (inPlace_) {
-        // Cut an old file of the same name to the new length.
-        if (disk && !::SetEndOfFile(file)) {
-            Fail("This file cannot be written (" + Reason(::GetLastError()) + ").");
-            return error_;
-        }
-        if (!::CloseHandle(file)) {
-            fd_ = kNoFile;
-            Fail("This file cannot be written (" + Reason(::GetLastError()) + ").");
-            return error_;
-        }
-        fd_ = kNoFile;
+    if (s.way == Way::InPlace || s.way == Way::Device) {
+        const bool closed = ::CloseHandle(std::exchange(s.file, INVALID_HANDLE_VALUE)) != 0;
+        if (!closed) return fail(CannotWrite(::GetLastError()));
+        committed_ = true;
+        Discard();
         return {};
     }
-    const bool kept = MarkForDeletion(file, false);
+
+    if (synced && !::FlushFileBuffers(s.file)) return fail(CannotWrite(::GetLastError()));
+    const bool kept = MarkForDeletion(s.file, false);
     const DWORD keepError = ::GetLastError();
-    fd_ = kNoFile;
-    if (!::CloseHandle(file)) {
-        Fail("This file cannot be written (" + Reason(::GetLastError()) + ").");
-        return error_;
-    }
+    if (!::CloseHandle(std::exchange(s.file, INVALID_HANDLE_VALUE)))
+        return fail(CannotWrite(::GetLastError()));
     // Where the mark could not be lifted the file went with its handle.
-    if (!kept && !FileExists(temporary_)) {
-        temporary_.clear();
-        Fail("This file cannot be written (" + Reason(keepError) + ").");
-        return error_;
+    if (!kept && ::GetFileAttributesW(s.temporary.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        s.temporary.clear();
+        return fail(CannotWrite(keepError));
     }
-    const std::wstring from = Widen(temporary_);
-    const std::wstring to = Widen(target_);
     bool moved = false;
-    const DWORD old = ::GetFileAttributesW(to.c_str());
+    const DWORD old = ::GetFileAttributesW(s.target.c_str());
     if (old != INVALID_FILE_ATTRIBUTES) {
         // ReplaceFileW keeps the old file's attributes on Windows; Wine's does not.
-        const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        if (old & kept) ::SetFileAttributesW(from.c_str(), old & kept);
-        moved = ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                               nullptr, nullptr) != 0;
+        const DWORD carried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                              FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if (old & carried) ::SetFileAttributesW(s.temporary.c_str(), old & carried);
+        moved = ::ReplaceFileW(s.target.c_str(), s.temporary.c_str(), nullptr,
+                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
         // The old file may have gone meanwhile; then the new one simply takes the name.
-        if (!moved && !Missing(::GetLastError())) {
-            Fail("This file cannot be replaced (" + Reason(::GetLastError()) + ").");
-            return error_;
-        }
+        const DWORD error = moved ? ERROR_SUCCESS : ::GetLastError();
+        if (!moved && !Missing(error)) return fail(CannotWrite(error));
     }
     if (!moved) {
-        const DWORD flags = MOVEFILE_REPLACE_EXISTING |
-                            (durability_ == Durability::Synced ? MOVEFILE_WRITE_THROUGH : 0);
-        if (!::MoveFileExW(from.c_str(), to.c_str(), flags)) {
-            Fail("This file cannot be replaced (" + Reason(::GetLastError()) + ").");
-            return error_;
-        }
+        const DWORD flags = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);
+        if (!::MoveFileExW(s.temporary.c_str(), s.target.c_str(), flags))
+            return fail(CannotWrite(::GetLastError()));
     }
-    temporary_.clear();
+    s.temporary.clear();
+    earlier_ = Earlier::Gone;
+    committed_ = true;
+    if (synced) {
+        if (const DWORD error = SyncFolder(s.folder); error != ERROR_SUCCESS)
+            return fail("This file was saved but may not be on the disk yet (" + Reason(error) +
+                        ").");
+    }
+    Discard();
     return {};
 }
 
-Result<void> WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
-                             Durability durability) {
-    SafeFileWriter writer(path, durability);
-    writer.Write(bytes);
-    return writer.Commit();
-}
+namespace detail {
+
+// Every temporary file has a name on Windows; what it has in place of a nameless one is the
+// mark for deletion.
+void UseNamedTemporaryFilesOnly(bool) {}
+
+}  // namespace detail
 
 }  // namespace ripper::platform

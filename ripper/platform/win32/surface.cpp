@@ -37,6 +37,7 @@ constexpr DWORD kRgb = BI_RGB;
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/surface.h"
@@ -60,6 +61,20 @@ struct Section {
     std::int32_t height = 0;
     int bitCount = 0;
     HDC selectedInto = 0;
+    // The pixels as GDI keeps them, bottom row first, and whether anything has drawn into them
+    // or copied from them yet.
+    std::span<std::uint8_t> bits;
+    bool used = false;
+    // The starting pixels, until the section is first used.
+    std::function<void(std::span<std::uint8_t>)> source;
+
+    // Called before anything draws into the section or copies from it.
+    void Use() {
+        used = true;
+        if (!source) return;
+        ::GdiFlush();
+        std::exchange(source, nullptr)(bits);
+    }
 };
 
 struct Context {
@@ -140,8 +155,9 @@ std::optional<Canvas> CanvasOf(HDC hdc) {
     const Context* context = r.FindContext(hdc);
     if (context == nullptr) return std::nullopt;
     if (context->target) return Canvas{context->dc, context->width, context->height};
-    const Section* section = r.FindSection(context->selected);
+    Section* section = r.FindSection(context->selected);
     if (section == nullptr) return std::nullopt;
+    section->Use();
     return Canvas{context->dc, section->width, section->height};
 }
 
@@ -187,8 +203,23 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO& bmi, std::uint32_t usage) {
         if (bitmap != nullptr) ::DeleteObject(bitmap);
         return 0;
     }
-    r.sections.emplace(handle, Section{bitmap, h.biWidth, h.biHeight, h.biBitCount, 0});
+    Section section;
+    section.bitmap = bitmap;
+    section.width = h.biWidth;
+    section.height = h.biHeight;
+    section.bitCount = h.biBitCount;
+    section.bits = {static_cast<std::uint8_t*>(bits),
+                    static_cast<std::size_t>(DibStride(h.biWidth, h.biBitCount)) *
+                        static_cast<std::size_t>(h.biHeight)};
+    r.sections.emplace(handle, std::move(section));
     return handle;
+}
+
+bool SetSectionSource(HBITMAP section, std::function<void(std::span<std::uint8_t>)> fill) {
+    Section* target = registry().FindSection(section);
+    if (target == nullptr || target->used) return false;
+    target->source = std::move(fill);
+    return true;
 }
 
 HBITMAP SelectObject(HDC hdc, HBITMAP section) {
@@ -211,7 +242,7 @@ int GetDIBits(HDC hdc, HBITMAP section, std::uint32_t startScan, std::uint32_t l
               std::span<std::uint8_t> out, const BITMAPINFO& bmi, std::uint32_t usage) {
     Registry& r = registry();
     const Context* context = r.FindContext(hdc);
-    const Section* from = r.FindSection(section);
+    Section* from = r.FindSection(section);
     const BITMAPINFOHEADER& h = bmi.bmiHeader;
     if (context == nullptr || from == nullptr || usage != DIB_RGB_COLORS ||
         !rules::SupportedFormat(h) || h.biWidth != from->width || h.biHeight != from->height ||
@@ -220,6 +251,7 @@ int GetDIBits(HDC hdc, HBITMAP section, std::uint32_t startScan, std::uint32_t l
     const std::size_t count = std::min<std::size_t>(lines, from->height - startScan);
     const auto stride = static_cast<std::size_t>(DibStride(h.biWidth, h.biBitCount));
     if (out.size() < count * stride) return 0;
+    from->Use();
     // GDI widens 16-bit pixels otherwise than the interface, so rows of another depth are read
     // in the section's own and converted here.
     const bool same = h.biBitCount == from->bitCount;

@@ -1,9 +1,13 @@
 // The PNG encoder on Windows: the system's own imaging codecs (WIC), which write indexed PNG
-// files with their palette and, for a palette with transparent colours, its tRNS chunk.
+// files (colour type 3, 8 bits) with the palette as given and, for a palette with transparent
+// colours, a tRNS chunk up to the last of them: the chunks libspng writes, and the same pixels.
+// WIC takes no compression level (its PNG options are interlacing and the row filter), so the
+// level is not used. The file is made in a stream in memory and handed to the sink whole after
+// the last row, since WIC's encoders are not promised to write a stream from front to back.
 #include "raster/png_encoder.h"
 
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <vector>
 
