@@ -1,5 +1,5 @@
 # What `cpack` makes of a build: the install layout and the CPack settings, in this one file.
-# On Linux it is a Debian package; each other system's generator and layout goes beside it,
+# On Linux it is a Debian package, on Windows a zip; each system's generator and layout goes
 # under its own condition.
 
 set(CPACK_PACKAGE_NAME kestova-ripper)
@@ -140,6 +140,52 @@ endforeach()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
     set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
+# Windows: a zip of the programs with Vexbit.dll beside them (the programs load it from their own
+# folder), the samples there too (where the load dialog's "..." opens) and a short readme. A
+# build that cannot run its programs (32-bit) made no samples: it packs the Linux build's, which
+# are the same files.
+if(WIN32 AND NOT RIPPER_SANITIZE)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(RIPPER_WINDOWS_ARCH x64)
+        set(RIPPER_WINDOWS_NAME "64-bit Windows")
+    else()
+        set(RIPPER_WINDOWS_ARCH x86)
+        set(RIPPER_WINDOWS_NAME "32-bit Windows")
+    endif()
+    if(RIPPER_RUNS_PROGRAMS)
+        set(RIPPER_SAMPLE_SOURCE ${RIPPER_BIN_DIR})
+    else()
+        set(RIPPER_SAMPLE_SOURCE ${PROJECT_SOURCE_DIR}/build/release/bin CACHE PATH
+            "Where the zip takes the samples from, in a build that cannot make them")
+    endif()
+    set(RIPPER_PACKAGING_BINARY ${CMAKE_BINARY_DIR}/packaging)
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt.in
+                   ${RIPPER_PACKAGING_BINARY}/README.txt @ONLY NEWLINE_STYLE CRLF)
+
+    set(RIPPER_PROGRAMS ripper-cli)
+    if(TARGET ripper)
+        list(APPEND RIPPER_PROGRAMS ripper)
+    endif()
+    install(TARGETS ${RIPPER_PROGRAMS} RUNTIME DESTINATION .)
+    install(FILES ${RIPPER_BIN_DIR}/Vexbit.dll ${RIPPER_PACKAGING_BINARY}/README.txt
+            DESTINATION .)
+    file(CONFIGURE OUTPUT ${RIPPER_PACKAGING_BINARY}/install_samples.cmake @ONLY CONTENT [[
+file(GLOB samples "@RIPPER_SAMPLE_SOURCE@/sample-*.gs0" "@RIPPER_SAMPLE_SOURCE@/sample-*.mmd")
+if(NOT samples)
+    message(FATAL_ERROR "There are no samples in @RIPPER_SAMPLE_SOURCE@: build the samples "
+                        "target (of the release preset, for a 32-bit build).")
+endif()
+file(INSTALL ${samples} DESTINATION "${CMAKE_INSTALL_PREFIX}")
+]])
+    install(SCRIPT ${RIPPER_PACKAGING_BINARY}/install_samples.cmake)
+
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME
+        ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-${RIPPER_WINDOWS_ARCH})
+    # The zip holds one folder of that name.
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 endif()
 
 include(CPack)

@@ -841,6 +841,9 @@ int main(int argc, char** argv) {
     if (const HDESK desktop =
             ::CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr))
         ::SetThreadDesktop(desktop);
+    // The desktop's process may take a while to start on a busy machine; until it has, no
+    // window can be made on the desktop.
+    for (int wait = 0; wait < 300 && !::IsWindow(::GetDesktopWindow()); ++wait) ::Sleep(100);
     ::SetProcessDPIAware();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);

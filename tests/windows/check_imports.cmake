@@ -1,6 +1,7 @@
 # cmake -DOBJDUMP=... -DFOLDER=... -P check_imports.cmake
 # Fails when a program or DLL in FOLDER imports from a DLL that does not come with Windows
-# (Vexbit.dll, ours, aside).
+# (Vexbit.dll, ours, aside), or when one of those the zip ships (the window program ripper.exe,
+# ripper-cli.exe, Vexbit.dll) is missing.
 cmake_minimum_required(VERSION 3.25)
 set(system KERNEL32.DLL USER32.DLL GDI32.DLL MSVCRT.DLL OLEAUT32.DLL OLE32.DLL ADVAPI32.DLL
            SHELL32.DLL COMDLG32.DLL COMCTL32.DLL)
@@ -8,6 +9,12 @@ file(GLOB files ${FOLDER}/*.exe ${FOLDER}/*.dll)
 if(NOT files)
     message(FATAL_ERROR "no programs in ${FOLDER}")
 endif()
+# What the zip ships must be there to be checked.
+foreach(shipped ripper.exe ripper-cli.exe Vexbit.dll)
+    if(NOT EXISTS ${FOLDER}/${shipped})
+        message(FATAL_ERROR "${shipped} is missing from ${FOLDER}")
+    endif()
+endforeach()
 set(failed "")
 foreach(file IN LISTS files)
     execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE result)

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Makes the zip of a Windows build with cpack and checks what it holds: ripper.exe,
+# ripper-cli.exe and Vexbit.dll for the build's machine, the samples and the readme, in one
+# folder. Where the build runs its programs (64-bit, under Wine), ripper-cli.exe is run from the
+# unpacked zip too, and must rip the Sonic CD sample with the zip's own Vexbit.dll.
+# Usage: scripts/test-windows-zip.sh BUILD_FOLDER   (build/windows-x64 or build/windows-x86, built)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?usage: scripts/test-windows-zip.sh BUILD_FOLDER}
+
+failures=0
+fail() {
+    echo "test-windows-zip: $*" >&2
+    failures=$((failures + 1))
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+rm -f "$build"/packages/*.zip
+if ! cpack --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    echo "test-windows-zip: cpack failed" >&2
+    exit 1
+fi
+zips=("$build"/packages/*.zip)
+if [ ${#zips[@]} -ne 1 ] || [ ! -f "${zips[0]}" ]; then
+    echo "test-windows-zip: cpack should write one .zip into $build/packages: ${zips[*]}" >&2
+    exit 1
+fi
+zip=$(realpath "${zips[0]}")
+top=$(basename "$zip" .zip)
+echo "== $zip"
+case "$top" in
+    *-windows-x64) machine=x86-64 ;;
+    *-windows-x86) machine=i386 ;;
+    *) fail "the zip's name $top names no Windows machine"; machine=unknown ;;
+esac
+
+listing=$(cmake -E tar tf "$zip")
+expected=(ripper.exe ripper-cli.exe Vexbit.dll README.txt sample-sonic1.gs0 sample-sonic2.gs0
+          sample-sonic3.gs0 sample-crackers.gs0 sample-cd.gs0 sample-cd.mmd)
+for name in "${expected[@]}"; do
+    grep -qxF "$top/$name" <<<"$listing" || fail "the zip lacks $top/$name"
+done
+stray=$(grep -v '/$' <<<"$listing" | grep -vxF -f <(printf "$top/%s\n" "${expected[@]}") || true)
+[ -z "$stray" ] || fail "the zip holds more: $stray"
+
+(cd "$scratch" && cmake -E tar xf "$zip")
+root=$scratch/$top
+for name in ripper.exe ripper-cli.exe Vexbit.dll; do
+    [ -f "$root/$name" ] || continue
+    format=$(objdump -f "$root/$name" 2>/dev/null | sed -n 's/.*file format //p' || true)
+    case "$machine:$format" in
+        x86-64:pei-x86-64 | i386:pei-i386) ;;
+        *) fail "$name is '$format', not a program for $machine" ;;
+    esac
+done
+grep -q $'\r$' "$root/README.txt" || fail "README.txt has no Windows line ends"
+
+# The programs from the zip, as a user runs them: the Sonic CD sample ripped with the zip's DLL.
+if [ -x "$build/wine-run" ]; then
+    out=$scratch/out
+    if "$build/wine-run" "$root/ripper-cli.exe" --kind cd --mmd "$root/sample-cd.mmd" \
+        --out "$out" "$root/sample-cd.gs0" >"$scratch/rip.out" 2>"$scratch/rip.err"; then
+        for sheet in tiles16x16.bmp tiles256x256_1.bmp tiles256x256_2.bmp; do
+            [ -f "$out/$sheet" ] || fail "the zip's ripper-cli.exe wrote no $sheet"
+        done
+        if grep -q "could not be used" "$scratch/rip.err"; then
+            fail "the zip's ripper-cli.exe did not use its Vexbit.dll: $(cat "$scratch/rip.err")"
+        fi
+    else
+        cat "$scratch/rip.err" >&2
+        fail "the zip's ripper-cli.exe failed to rip the Sonic CD sample"
+    fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "test-windows-zip: $failures check(s) failed" >&2
+    exit 1
+fi
+echo "test-windows-zip: $top: all checks passed"
