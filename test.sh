@@ -3,8 +3,8 @@
 # Vexbit.dll and libVexbit32.so, never skipped here) and its Debian package, then the core again
 # under AddressSanitizer + UndefinedBehaviorSanitizer (any report fails the run), the fuzz
 # targets briefly, and last the Windows programs: the 64-bit build with its tests under Wine
-# (ripper-cli.exe compared with the release build's ripper-cli), and the 32-bit build, linked
-# only.
+# (ripper-cli.exe compared with the release build's ripper-cli, the window ripper.exe on a virtual
+# display) and its zip, and the 32-bit build, linked only, and its zip.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -30,15 +30,17 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 scripts/run-fuzzers.sh 20000
 
-echo "== Windows: the 64-bit build and its tests under Wine, the 32-bit build linked"
+echo "== Windows: the 64-bit build, its tests under Wine and its zip; the 32-bit build linked, its zip"
 windows_start=$(date +%s)
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64 -j "$jobs"
 # A test that fails is run once more: Wine on a loaded machine now and then fails to start a
 # program at all. A test that really fails, fails twice.
 ctest --preset windows-x64 -j "$jobs" --repeat until-pass:2
+scripts/test-windows-zip.sh build/windows-x64
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86 -j "$jobs"
+scripts/test-windows-zip.sh build/windows-x86
 echo "== the Windows part took $(($(date +%s) - windows_start)) s"
 
 echo "== all tests passed"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -20,10 +21,12 @@
 #include "platform/scripted_dialogs.h"
 #include "platform/win32/text.h"
 #include "raster/png_encoder.h"
+#include "support/level_state.h"
 #include "support/memory_sink.h"
 #include "support/sample_folder.h"
 #include "tiles/compositor.h"
 #include "ui/win32/about_window.h"
+#include "ui/win32/level_window.h"
 #include "ui/win32/load_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/picture_box.h"
@@ -736,6 +739,66 @@ TEST_F(Win32WindowTest, ContextMenusAndTheClipboard) {
     ::GlobalUnlock(data);
     ::CloseClipboard();
     EXPECT_EQ(differ, 0);
+}
+
+// "Level..." shows the level window modally over the main window: the form's picture in the
+// form's colours, and the plane switch, the zoom list and the scroll bars reaching the form.
+TEST_F(Win32WindowTest, TheLevelWindow) {
+    Start([](ui::win32::LoadWindow& dialog) { Click(dialog.Control("cmdCancel")); });
+    const ripper::testing::TempFolder scratch;
+    const std::string state = scratch.Write(
+        "level.gs0", ripper::testing::Sonic2StateWithLayout({2, 1, {1, 2}}, {1, 1, {3}}));
+    ASSERT_TRUE(levelart::LoadSaveState(vars, state, "Sonic 2 Save State"));
+    bool seen = false;
+    Soon soon(
+        [&] {
+            const HWND hwnd = ThreadWindow(ui::win32::kLevelClass);
+            ui::win32::LevelWindow* level = ui::win32::LevelWindow::FromHandle(hwnd);
+            ASSERT_NE(level, nullptr);
+            seen = true;
+            EXPECT_EQ(ui::win32::WindowText(hwnd), "Level");
+            EXPECT_EQ(::GetWindow(hwnd, GW_OWNER), main->hwnd());
+            EXPECT_FALSE(::IsWindowEnabled(main->hwnd()));
+            forms::LevelForm& form = level->form();
+            EXPECT_EQ(form.PictureWidth(), 256);  // two 128x128 cells
+            EXPECT_EQ(ui::win32::WindowText(level->lblSize), form.Description());
+
+            const WindowPixels shown = ui::win32::CaptureClient(level->picLevel);
+            ASSERT_GT(shown.width, form.ShownWidth());
+            const int width = form.ShownWidth(), height = form.ShownHeight();
+            std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
+            form.Render(0, 0, width, height, indices, width);
+            const std::array<std::uint32_t, 64> colors = form.Colors();
+            int differ = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    differ += shown.At(x, y) != colors[indices[static_cast<std::size_t>(y) * width + x]];
+            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(shown.At(width, 0), shown.At(shown.width - 1, shown.height - 1));  // backdrop
+
+            Click(level->optBackground);
+            EXPECT_EQ(form.plane(), forms::LevelPlane::Background);
+            EXPECT_EQ(ui::win32::WindowText(level->lblSize), form.Description());
+            Click(level->optForeground);
+            EXPECT_EQ(form.plane(), forms::LevelPlane::Foreground);
+            const int last = static_cast<int>(std::size(forms::kZoomSteps)) - 1;
+            ::SendMessageW(level->cmbZoom, CB_SETCURSEL, last, 0);
+            ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(level->cmbZoom));
+            EXPECT_EQ(form.zoom(), last);
+            // 1024 x 512 at 400%, wider than the view: the scroll bar and the wheel move it.
+            ::SendMessageW(level->picLevel, WM_HSCROLL, SB_LEFT, 0);
+            ::SendMessageW(level->picLevel, WM_HSCROLL, SB_LINERIGHT, 0);
+            EXPECT_EQ(level->scroll().x, 32);
+            ::SendMessageW(level->picLevel, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -WHEEL_DELTA), 0);
+            EXPECT_EQ(form.zoom(), last - 1);
+            ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        },
+        [] { return ThreadWindow(ui::win32::kLevelClass) != nullptr; });
+    main->form().ShowLevel();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(::IsWindowEnabled(main->hwnd()));
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // The screenshot of the README: the main window after loading the Sonic 1 sample, then the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32/text.h"
@@ -37,6 +38,14 @@ LevelWindow::~LevelWindow() {
         ::DestroyWindow(hwnd_);
     }
     if (font_ != nullptr) ::DeleteObject(font_);
+}
+
+LevelWindow* LevelWindow::FromHandle(HWND hwnd) {
+    wchar_t name[32] = {};
+    if (hwnd == nullptr || ::GetClassNameW(hwnd, name, 32) == 0 ||
+        std::wstring_view(name) != kLevelClass)
+        return nullptr;
+    return reinterpret_cast<LevelWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 void LevelWindow::Open(HWND owner) {

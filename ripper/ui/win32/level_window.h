@@ -29,6 +29,8 @@ public:
     void EndModal();
 
     HWND hwnd() const { return hwnd_; }
+    // The level window a window of the level class belongs to; nullptr for any other window.
+    static LevelWindow* FromHandle(HWND hwnd);
     forms::LevelForm& form() { return *form_; }
     // The controls: the plane switch, the zoom list, the size, the save button, the picture.
     HWND optForeground = nullptr;
