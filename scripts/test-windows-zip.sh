@@ -2,7 +2,8 @@
 # Makes the zip of a Windows build with cpack and checks what it holds: ripper.exe,
 # ripper-cli.exe and Vexbit.dll for the build's machine, the samples and the readme, in one
 # folder. Where the build runs its programs (64-bit, under Wine), ripper-cli.exe is run from the
-# unpacked zip too, and must rip the Sonic CD sample with the zip's own Vexbit.dll.
+# unpacked zip too, and must rip the Sonic CD sample with the zip's own Vexbit.dll, and ripper.exe
+# must start and keep running on a virtual display.
 # Usage: scripts/test-windows-zip.sh BUILD_FOLDER   (build/windows-x64 or build/windows-x86, built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,6 +73,17 @@ if [ -x "$build/wine-run" ]; then
     else
         cat "$scratch/rip.err" >&2
         fail "the zip's ripper-cli.exe failed to rip the Sonic CD sample"
+    fi
+    # The window program starts from the zip (its manifest and its DLLs are found) and keeps
+    # running, its load dialog open, until it is stopped: status 124 is timeout's.
+    if command -v xvfb-run >/dev/null; then
+        status=0
+        xvfb-run --auto-servernum timeout -k 2 5 "$build/wine-run" "$root/ripper.exe" \
+            >"$scratch/ripper.log" 2>&1 || status=$?
+        if [ "$status" -ne 124 ]; then
+            cat "$scratch/ripper.log" >&2
+            fail "the zip's ripper.exe ended by itself with status $status"
+        fi
     fi
 fi
 
