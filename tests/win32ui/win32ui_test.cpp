@@ -43,9 +43,7 @@ namespace {
 
 std::string g_screenshot;  // where the screenshot goes (--screenshot=FILE), if anywhere
 
-std::wstring Wide(std::string_view text) {
-    return platform::win32::Widen(std::string(text));
-}
+std::wstring Wide(std::string_view text) { return platform::win32::Widen(std::string(text)); }
 
 std::string ClassOf(HWND hwnd) {
     wchar_t name[64] = {};
@@ -100,7 +98,8 @@ FormWindow* ModalForm(std::string_view name) {
         [](HWND hwnd, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             FormWindow* form = FormWindow::FromHandle(hwnd);
-            if (form && form->isModal() && ::IsWindowVisible(hwnd) && form->layout().name == s->name)
+            if (form && form->isModal() && ::IsWindowVisible(hwnd) &&
+                form->layout().name == s->name)
                 s->found = form;
             return s->found == nullptr;
         },
@@ -186,15 +185,22 @@ struct Made {
 Made MadeOf(const forms::Control& c) {
     using K = forms::ControlKind;
     switch (c.kind) {
-        case K::Frame: return {"Button", BS_TYPEMASK, BS_GROUPBOX};
+        case K::Frame:
+            return {"Button", BS_TYPEMASK, BS_GROUPBOX};
         case K::Button:
             return {"Button", BS_TYPEMASK, DWORD(c.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
-        case K::TextBox: return {"Edit", ES_MULTILINE | ES_READONLY, 0};
-        case K::ComboBox: return {"ComboBox", 3, CBS_DROPDOWN};
-        case K::Label: return {"Static", SS_TYPEMASK, SS_LEFT};
-        case K::ScrollBar: return {"ScrollBar", SBS_VERT, SBS_VERT};
-        case K::PictureBox: return {"KestovaPictureBox", 0, 0};
-        case K::Shape: return {"Static", SS_TYPEMASK, SS_OWNERDRAW};
+        case K::TextBox:
+            return {"Edit", ES_MULTILINE | ES_READONLY, 0};
+        case K::ComboBox:
+            return {"ComboBox", 3, CBS_DROPDOWN};
+        case K::Label:
+            return {"Static", SS_TYPEMASK, SS_LEFT};
+        case K::ScrollBar:
+            return {"ScrollBar", SBS_VERT, SBS_VERT};
+        case K::PictureBox:
+            return {"KestovaPictureBox", 0, 0};
+        case K::Shape:
+            return {"Static", SS_TYPEMASK, SS_OWNERDRAW};
     }
     return {};
 }
@@ -203,8 +209,8 @@ Made MadeOf(const forms::Control& c) {
 void CheckCaptionFits(HWND control, const forms::Control& c, const RECT& room) {
     using K = forms::ControlKind;
     const HDC dc = ::GetDC(control);
-    const HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HFONT>(
-                                                  ::SendMessageW(control, WM_GETFONT, 0, 0)));
+    const HGDIOBJ before =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
     const int width = room.right - room.left, height = room.bottom - room.top;
     const auto extent = [&](const std::wstring& text) {
         SIZE size{};
@@ -397,7 +403,8 @@ bool WritePng(const WindowPixels& shot, const std::string& path) {
                                static_cast<std::uint32_t>(shot.height), palette, 9, sink);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(shot.width));
     for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) row[static_cast<std::size_t>(x)] = index[shot.At(x, y)];
+        for (int x = 0; x < shot.width; ++x)
+            row[static_cast<std::size_t>(x)] = index[shot.At(x, y)];
         if (!encoder.Row(row)) return false;
     }
     return encoder.ok() && static_cast<bool>(platform::WriteFileSafely(path, sink.bytes));
@@ -572,9 +579,10 @@ TEST_F(Win32WindowTest, ALoadThroughTheDialogPaintsTheSwatches) {
         const std::uint32_t shown = (packed & 0xFF) << 16 | (packed & 0xFF00) | packed >> 16;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) {
-                const bool border = x == r.left || y == r.top || x == r.right - 1 || y == r.bottom - 1;
-                ASSERT_EQ(shot.At(x, y), border ? 0u : shown) << "swatch " << n << " at " << x
-                                                              << "," << y;
+                const bool border =
+                    x == r.left || y == r.top || x == r.right - 1 || y == r.bottom - 1;
+                ASSERT_EQ(shot.At(x, y), border ? 0u : shown)
+                    << "swatch " << n << " at " << x << "," << y;
             }
     }
     EXPECT_GT(coloured, 16);
@@ -629,12 +637,10 @@ TEST_F(Win32WindowTest, ScrollBarsRepaintTheirPictureBoxes) {
             }
         const struct {
             int request, position, value;
-        } moves[] = {{SB_LINEDOWN, 0, 1},      {SB_PAGEDOWN, 0, 2},
-                     {SB_THUMBTRACK, 40, 2},   {SB_THUMBPOSITION, 9, 9},
-                     {SB_LINEUP, 0, 8},        {SB_PAGEUP, 0, 7},
-                     {SB_BOTTOM, 0, c.max},    {SB_LINEDOWN, 0, c.max},
-                     {SB_THUMBPOSITION, 5, 5}, {SB_TOP, 0, 0},
-                     {SB_LINEUP, 0, 0},        {SB_THUMBPOSITION, 12, 12}};
+        } moves[] = {{SB_LINEDOWN, 0, 1},      {SB_PAGEDOWN, 0, 2},     {SB_THUMBTRACK, 40, 2},
+                     {SB_THUMBPOSITION, 9, 9}, {SB_LINEUP, 0, 8},       {SB_PAGEUP, 0, 7},
+                     {SB_BOTTOM, 0, c.max},    {SB_LINEDOWN, 0, c.max}, {SB_THUMBPOSITION, 5, 5},
+                     {SB_TOP, 0, 0},           {SB_LINEUP, 0, 0},       {SB_THUMBPOSITION, 12, 12}};
         for (const auto& move : moves) {
             Pump();
             Scroll(c.bar, move.request, move.position);
@@ -650,11 +656,10 @@ TEST_F(Win32WindowTest, ScrollBarsRepaintTheirPictureBoxes) {
         const WindowPixels shown = ui::win32::PrintedClient(box);
         const raster::cBitMap& preview = *(main->form().*c.preview)();
         EXPECT_TRUE(shown.pixels == BitmapArea(preview, shown.width, shown.height)) << c.box;
-        EXPECT_TRUE(std::any_of(shown.pixels.begin(), shown.pixels.end(),
-                                [](std::uint32_t p) { return p != 0; }))
-            << c.box;
-        const platform::TargetView surface =
-            platform::ViewTarget(ui::win32::PictureSurfaceOf(box));
+        EXPECT_TRUE(std::any_of(shown.pixels.begin(), shown.pixels.end(), [](std::uint32_t p) {
+            return p != 0;
+        })) << c.box;
+        const platform::TargetView surface = platform::ViewTarget(ui::win32::PictureSurfaceOf(box));
         EXPECT_TRUE(std::equal(shown.pixels.begin(), shown.pixels.end(), surface.pixels.begin(),
                                surface.pixels.end()))
             << c.box;
@@ -711,7 +716,8 @@ TEST_F(Win32WindowTest, ContextMenusAndTheClipboard) {
               }),
               preview);
     // Every menu was left without a choice.
-    for (const auto& shown : dialogs.shown) ADD_FAILURE() << "shown: " << shown.title << ": " << shown.text;
+    for (const auto& shown : dialogs.shown)
+        ADD_FAILURE() << "shown: " << shown.title << ": " << shown.text;
 
     Scroll("VScroll1", SB_THUMBPOSITION, 9);
     ASSERT_TRUE(::OpenClipboard(main->hwnd()));
@@ -772,7 +778,8 @@ TEST_F(Win32WindowTest, TheLevelWindow) {
             int differ = 0;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    differ += shown.At(x, y) != colors[indices[static_cast<std::size_t>(y) * width + x]];
+                    differ +=
+                        shown.At(x, y) != colors[indices[static_cast<std::size_t>(y) * width + x]];
             EXPECT_EQ(differ, 0);
             EXPECT_EQ(shown.At(width, 0), shown.At(shown.width - 1, shown.height - 1));  // backdrop
 
@@ -826,20 +833,21 @@ TEST_F(Win32WindowTest, Screenshot) {
 // the colour dialog's colour packed.
 TEST_F(Win32WindowTest, TheSystemsDialogs) {
     ui::win32::Win32Dialogs system;
-    for (const auto& [title, buttons] :
-         {std::pair{std::string(), platform::Buttons::YesNo},
-          std::pair{std::string("Error!"), platform::Buttons::Ok}}) {
+    for (const auto& [title, buttons] : {std::pair{std::string(), platform::Buttons::YesNo},
+                                         std::pair{std::string("Error!"), platform::Buttons::Ok}}) {
         const std::wstring shownTitle = Wide(title.empty() ? "Kestova Ripping Tool" : title);
         bool seen = false;
-        Soon soon([&] {
-            const HWND box = ThreadWindow(L"#32770", shownTitle);
-            ASSERT_NE(box, nullptr);
-            seen = true;
-            const bool yesNo = buttons == platform::Buttons::YesNo;
-            EXPECT_EQ(::GetDlgItem(box, IDYES) != nullptr, yesNo);
-            EXPECT_EQ(::GetDlgItem(box, IDNO) != nullptr, yesNo);
-            ::PostMessageW(box, WM_COMMAND, yesNo ? IDYES : IDOK, 0);
-        }, [&] { return ThreadWindow(L"#32770", shownTitle) != nullptr; });
+        Soon soon(
+            [&] {
+                const HWND box = ThreadWindow(L"#32770", shownTitle);
+                ASSERT_NE(box, nullptr);
+                seen = true;
+                const bool yesNo = buttons == platform::Buttons::YesNo;
+                EXPECT_EQ(::GetDlgItem(box, IDYES) != nullptr, yesNo);
+                EXPECT_EQ(::GetDlgItem(box, IDNO) != nullptr, yesNo);
+                ::PostMessageW(box, WM_COMMAND, yesNo ? IDYES : IDOK, 0);
+            },
+            [&] { return ThreadWindow(L"#32770", shownTitle) != nullptr; });
         const platform::Answer answer =
             system.MessageBox("Some words.", title, platform::Icon::Error, buttons);
         EXPECT_TRUE(seen);
@@ -850,20 +858,22 @@ TEST_F(Win32WindowTest, TheSystemsDialogs) {
     // A name without an extension comes back as typed, in the initial folder.
     const std::string inFolder = folder->path();
     std::vector<std::string> filters;
-    Soon soon([&] {
-        const HWND dialog = ThreadWindow(L"#32770", L"Dump the sheet");
-        ASSERT_NE(dialog, nullptr);
-        const HWND types = ::GetDlgItem(dialog, 0x470);  // the file type list
-        for (int i = 0; i < ::SendMessageW(types, CB_GETCOUNT, 0, 0); ++i) {
-            wchar_t text[128] = {};
-            ::SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-            filters.push_back(platform::win32::Narrow(text));
-        }
-        HWND name = ::GetDlgItem(dialog, 0x47C);  // the file name box
-        if (name == nullptr) name = ::GetDlgItem(dialog, 0x480);
-        ::SetWindowTextW(name, L"sheet");
-        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    }, [] { return ThreadWindow(L"#32770", L"Dump the sheet") != nullptr; });
+    Soon soon(
+        [&] {
+            const HWND dialog = ThreadWindow(L"#32770", L"Dump the sheet");
+            ASSERT_NE(dialog, nullptr);
+            const HWND types = ::GetDlgItem(dialog, 0x470);  // the file type list
+            for (int i = 0; i < ::SendMessageW(types, CB_GETCOUNT, 0, 0); ++i) {
+                wchar_t text[128] = {};
+                ::SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+                filters.push_back(platform::win32::Narrow(text));
+            }
+            HWND name = ::GetDlgItem(dialog, 0x47C);  // the file name box
+            if (name == nullptr) name = ::GetDlgItem(dialog, 0x480);
+            ::SetWindowTextW(name, L"sheet");
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [] { return ThreadWindow(L"#32770", L"Dump the sheet") != nullptr; });
     const std::string saved = system.SaveFile(
         {inFolder, "Dump the sheet", {{"Windows Bitmap", "*.bmp"}, {"PNG image", "*.png"}}});
     EXPECT_EQ(filters, (std::vector<std::string>{"Windows Bitmap", "PNG image"}));
@@ -873,22 +883,26 @@ TEST_F(Win32WindowTest, TheSystemsDialogs) {
     std::replace(got.begin(), got.end(), '/', '\\');
     EXPECT_STRCASEEQ(got.c_str(), expected.c_str());
 
-    Soon cancel([&] {
-        const HWND dialog = ThreadWindow(L"#32770", L"Pick one");
-        ASSERT_NE(dialog, nullptr);
-        ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    }, [] { return ThreadWindow(L"#32770", L"Pick one") != nullptr; });
+    Soon cancel(
+        [&] {
+            const HWND dialog = ThreadWindow(L"#32770", L"Pick one");
+            ASSERT_NE(dialog, nullptr);
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        },
+        [] { return ThreadWindow(L"#32770", L"Pick one") != nullptr; });
     EXPECT_EQ(system.OpenFile({inFolder, "Pick one", {{"Gens Savestate", "*.gs?"}}}), "");
 
-    Soon color([&] {
-        const HWND dialog = ThreadWindow(L"#32770");
-        ASSERT_NE(dialog, nullptr);
-        // The red, green and blue boxes of the custom colour.
-        ::SetDlgItemInt(dialog, 0x2C2, 0x11, FALSE);
-        ::SetDlgItemInt(dialog, 0x2C3, 0x22, FALSE);
-        ::SetDlgItemInt(dialog, 0x2C4, 0x33, FALSE);
-        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    }, [] { return ThreadWindow(L"#32770") != nullptr; });
+    Soon color(
+        [&] {
+            const HWND dialog = ThreadWindow(L"#32770");
+            ASSERT_NE(dialog, nullptr);
+            // The red, green and blue boxes of the custom colour.
+            ::SetDlgItemInt(dialog, 0x2C2, 0x11, FALSE);
+            ::SetDlgItemInt(dialog, 0x2C3, 0x22, FALSE);
+            ::SetDlgItemInt(dialog, 0x2C4, 0x33, FALSE);
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        [] { return ThreadWindow(L"#32770") != nullptr; });
     const platform::ColorChoice chosen = system.ChooseColor();
     EXPECT_TRUE(chosen.confirmed);
     EXPECT_EQ(chosen.color, 0x11u + 256u * 0x22 + 65536u * 0x33);

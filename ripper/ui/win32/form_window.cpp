@@ -168,8 +168,7 @@ void FormWindow::Create(HWND owner) {
     const forms::FontSpec spec = forms::kWindowsFormFont;
     font_ = ::CreateFontW(-::MulDiv(spec.points, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_SWISS,
-                          platform::win32::Widen(spec.family).c_str());
+                          DEFAULT_PITCH | FF_SWISS, platform::win32::Widen(spec.family).c_str());
 
     // A fixed-size window with a title bar and a close box, neither minimised nor maximised.
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (owner ? WS_POPUP : 0);
@@ -188,12 +187,15 @@ void FormWindow::Create(HWND owner) {
             ::GetWindowRect(owner, &around);
         else
             ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
-        x = std::max<int>(around.left, (around.left + around.right - (outer.right - outer.left)) / 2);
-        y = std::max<int>(around.top, (around.top + around.bottom - (outer.bottom - outer.top)) / 2);
+        x = std::max<int>(around.left,
+                          (around.left + around.right - (outer.right - outer.left)) / 2);
+        y = std::max<int>(around.top,
+                          (around.top + around.bottom - (outer.bottom - outer.top)) / 2);
     }
-    ::CreateWindowExW(exStyle, kFormClass, platform::win32::Widen(std::string(layout_.caption)).c_str(),
-                      style, x, y, outer.right - outer.left, outer.bottom - outer.top, owner,
-                      nullptr, ::GetModuleHandleW(nullptr), this);
+    ::CreateWindowExW(exStyle, kFormClass,
+                      platform::win32::Widen(std::string(layout_.caption)).c_str(), style, x, y,
+                      outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
+                      ::GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr) return;
     SetWindowIcon(hwnd_);
     MakeControls();
@@ -295,7 +297,8 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK FormWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* form = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* form =
+            static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         form->hwnd_ = hwnd;
         ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
@@ -314,15 +317,26 @@ void FormWindow::VerticalScroll(HWND bar, int request, int position) {
     int value = info.nPos;
     switch (request) {
         case SB_LINEUP:
-        case SB_PAGEUP: --value; break;
+        case SB_PAGEUP:
+            --value;
+            break;
         case SB_LINEDOWN:
-        case SB_PAGEDOWN: ++value; break;
-        case SB_TOP: value = info.nMin; break;
-        case SB_BOTTOM: value = info.nMax; break;
+        case SB_PAGEDOWN:
+            ++value;
+            break;
+        case SB_TOP:
+            value = info.nMin;
+            break;
+        case SB_BOTTOM:
+            value = info.nMax;
+            break;
         // The thumb reports once, where it is let go; not while it is dragged.
         // (Every range here fits the message's 16 bits.)
-        case SB_THUMBPOSITION: value = position; break;
-        default: return;
+        case SB_THUMBPOSITION:
+            value = position;
+            break;
+        default:
+            return;
     }
     value = std::clamp(value, info.nMin, info.nMax);
     if (value == info.nPos) return;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "forms/form_layout.h"
-
 #include "ui/win32/windows_api.h"
 
 namespace ripper::ui::win32 {

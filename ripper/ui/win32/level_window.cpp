@@ -97,7 +97,8 @@ void LevelWindow::Open(HWND owner) {
     ::SetWindowLongPtrW(picLevel, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     for (const forms::ZoomStep& step : forms::kZoomSteps)
-        ::SendMessageW(cmbZoom, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(step.caption).c_str()));
+        ::SendMessageW(cmbZoom, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(Widen(step.caption).c_str()));
     ::SendMessageW(cmbZoom, CB_SETCURSEL, static_cast<WPARAM>(form_->zoom()), 0);
     ::SendMessageW(form_->plane() == forms::LevelPlane::Foreground ? optForeground : optBackground,
                    BM_SETCHECK, BST_CHECKED, 0);
@@ -209,15 +210,30 @@ void LevelWindow::ScrollBy(int bar, int request) {
     int value = info.nPos;
     const int page = static_cast<int>(info.nPage);
     switch (request) {
-        case SB_LINEUP: value -= kScrollLine; break;
-        case SB_LINEDOWN: value += kScrollLine; break;
-        case SB_PAGEUP: value -= page; break;
-        case SB_PAGEDOWN: value += page; break;
-        case SB_TOP: value = 0; break;
-        case SB_BOTTOM: value = info.nMax; break;
+        case SB_LINEUP:
+            value -= kScrollLine;
+            break;
+        case SB_LINEDOWN:
+            value += kScrollLine;
+            break;
+        case SB_PAGEUP:
+            value -= page;
+            break;
+        case SB_PAGEDOWN:
+            value += page;
+            break;
+        case SB_TOP:
+            value = 0;
+            break;
+        case SB_BOTTOM:
+            value = info.nMax;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: value = info.nTrackPos; break;
-        default: return;
+        case SB_THUMBPOSITION:
+            value = info.nTrackPos;
+            break;
+        default:
+            return;
     }
     if (bar == SB_HORZ)
         ScrollTo(value, scroll_.y);
@@ -259,8 +275,8 @@ void LevelWindow::PaintCanvas(HDC dc, const RECT& area) {
                         pixels.data(), reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
     // The backdrop round the picture, without flicker: outside the picture only.
     const HRGN rest = ::CreateRectRgnIndirect(&area);
-    const HRGN picture = ::CreateRectRgn(left - scroll_.x, top - scroll_.y, right - scroll_.x,
-                                         bottom - scroll_.y);
+    const HRGN picture =
+        ::CreateRectRgn(left - scroll_.x, top - scroll_.y, right - scroll_.x, bottom - scroll_.y);
     ::CombineRgn(rest, rest, picture, RGN_DIFF);
     ::FillRgn(dc, rest, backdrop);
     ::DeleteObject(picture);
@@ -355,12 +371,24 @@ LRESULT LevelWindow::HandleCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
             return DLGC_WANTARROWS;
         case WM_KEYDOWN:
             switch (wParam) {
-                case VK_LEFT: ScrollBy(SB_HORZ, SB_LINEUP); return 0;
-                case VK_RIGHT: ScrollBy(SB_HORZ, SB_LINEDOWN); return 0;
-                case VK_UP: ScrollBy(SB_VERT, SB_LINEUP); return 0;
-                case VK_DOWN: ScrollBy(SB_VERT, SB_LINEDOWN); return 0;
-                case VK_PRIOR: ScrollBy(SB_VERT, SB_PAGEUP); return 0;
-                case VK_NEXT: ScrollBy(SB_VERT, SB_PAGEDOWN); return 0;
+                case VK_LEFT:
+                    ScrollBy(SB_HORZ, SB_LINEUP);
+                    return 0;
+                case VK_RIGHT:
+                    ScrollBy(SB_HORZ, SB_LINEDOWN);
+                    return 0;
+                case VK_UP:
+                    ScrollBy(SB_VERT, SB_LINEUP);
+                    return 0;
+                case VK_DOWN:
+                    ScrollBy(SB_VERT, SB_LINEDOWN);
+                    return 0;
+                case VK_PRIOR:
+                    ScrollBy(SB_VERT, SB_PAGEUP);
+                    return 0;
+                case VK_NEXT:
+                    ScrollBy(SB_VERT, SB_PAGEDOWN);
+                    return 0;
             }
             break;
         case WM_MOUSEWHEEL: {
@@ -383,7 +411,8 @@ LRESULT LevelWindow::HandleCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
             if (dragging_) {
                 const POINT at{static_cast<short>(LOWORD(lParam)),
                                static_cast<short>(HIWORD(lParam))};
-                ScrollTo(dragScroll_.x - (at.x - dragFrom_.x), dragScroll_.y - (at.y - dragFrom_.y));
+                ScrollTo(dragScroll_.x - (at.x - dragFrom_.x),
+                         dragScroll_.y - (at.y - dragFrom_.y));
             }
             return 0;
         case WM_LBUTTONUP:

@@ -7,7 +7,6 @@
 
 #include "forms/level_form.h"
 #include "levelart/tables.h"
-
 #include "ui/win32/windows_api.h"
 
 namespace ripper::ui::win32 {
@@ -50,8 +49,7 @@ public:
 
 private:
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK CanvasProcedure(HWND hwnd, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    static LRESULT CALLBACK CanvasProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleCanvas(UINT message, WPARAM wParam, LPARAM lParam);
     void Arrange();

@@ -23,16 +23,15 @@ void PopUpMenu(HWND owner, POINT at, const forms::ContextMenu& items) {
     const HMENU menu = ::CreatePopupMenu();
     for (std::size_t n = 0; n < items.size(); ++n)
         ::AppendMenuW(menu, MF_STRING, n + 1, platform::win32::Widen(items[n].caption).c_str());
-    const int chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
-                                        at.x, at.y, 0, owner, nullptr);
+    const int chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
+                                        at.y, 0, owner, nullptr);
     ::DestroyMenu(menu);
     // Run after the menu is gone, so that a dialog the item opens is not under it.
     if (chosen > 0 && static_cast<std::size_t>(chosen) <= items.size())
         items[static_cast<std::size_t>(chosen) - 1].run();
 }
 
-MainWindow::MainWindow(levelart::ModVars& vars)
-    : FormWindow(forms::MainLayout()), vars_(vars) {}
+MainWindow::MainWindow(levelart::ModVars& vars) : FormWindow(forms::MainLayout()), vars_(vars) {}
 
 MainWindow::~MainWindow() {
     form_.reset();
@@ -44,8 +43,8 @@ void MainWindow::Open() {
     // The surfaces are the boxes' size in the layout's pixels, which the form draws in.
     for (std::size_t n = 0; n < surfaces_.size(); ++n) {
         const forms::Control& box = *forms::FindControl(layout(), kPictureNames[n]);
-        surfaces_[n] = platform::CreateTargetSurface(forms::Px(box.place.width),
-                                                     forms::Px(box.place.height));
+        surfaces_[n] =
+            platform::CreateTargetSurface(forms::Px(box.place.width), forms::Px(box.place.height));
         SetPictureSurface(Control(kPictureNames[n]), surfaces_[n]);
     }
     form_.emplace(vars_, *this);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/surface.h"
-
 #include "ui/win32/windows_api.h"
 
 namespace ripper::ui::win32 {

@@ -67,16 +67,23 @@ platform::Answer Win32Dialogs::MessageBox(const std::string& text, const std::st
                                           platform::Icon icon, platform::Buttons buttons) {
     UINT style = buttons == platform::Buttons::YesNo ? MB_YESNO : MB_OK;
     switch (icon) {
-        case platform::Icon::Error: style |= MB_ICONERROR; break;
-        case platform::Icon::Information: style |= MB_ICONINFORMATION; break;
-        case platform::Icon::Question: style |= MB_ICONQUESTION; break;
-        case platform::Icon::None: break;
+        case platform::Icon::Error:
+            style |= MB_ICONERROR;
+            break;
+        case platform::Icon::Information:
+            style |= MB_ICONINFORMATION;
+            break;
+        case platform::Icon::Question:
+            style |= MB_ICONQUESTION;
+            break;
+        case platform::Icon::None:
+            break;
     }
     const HWND owner = Owner();
     if (owner == nullptr) style |= MB_TASKMODAL;
-    const int answer = ::MessageBoxW(owner, Widen(text).c_str(),
-                                     Widen(title.empty() ? platform::kAppTitle : title).c_str(),
-                                     style);
+    const int answer =
+        ::MessageBoxW(owner, Widen(text).c_str(),
+                      Widen(title.empty() ? platform::kAppTitle : title).c_str(), style);
     if (buttons == platform::Buttons::YesNo)
         return answer == IDYES ? platform::Answer::Yes : platform::Answer::No;
     return platform::Answer::Ok;

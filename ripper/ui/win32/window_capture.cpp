@@ -66,9 +66,8 @@ WindowPixels CaptureClient(HWND window) {
 }
 
 WindowPixels PrintedClient(HWND window) {
-    return Capture(window, [window](HDC dc, int, int) {
-        ::PrintWindow(window, dc, PW_CLIENTONLY);
-    });
+    return Capture(window,
+                   [window](HDC dc, int, int) { ::PrintWindow(window, dc, PW_CLIENTONLY); });
 }
 
 }  // namespace ripper::ui::win32

@@ -3,12 +3,14 @@
 // so those headers come first and the method names are freed after.
 #pragma once
 
+// clang-format off: the order matters.
 #include "platform/dialogs.h"
 #include "platform/surface.h"
 
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+// clang-format on
 
 #undef MessageBox
 #undef ChooseColor
