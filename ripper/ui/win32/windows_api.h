@@ -3,7 +3,8 @@
 // so those headers come first and the method names are freed after.
 #pragma once
 
-// clang-format off: the order matters.
+// The order matters.
+// clang-format off
 #include "platform/dialogs.h"
 #include "platform/surface.h"
 
