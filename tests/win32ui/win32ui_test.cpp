@@ -911,16 +911,6 @@ TEST_F(Win32WindowTest, TheSystemsDialogs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A desktop of the test's own, made by this process, so that Wine starts the desktop's
-    // process with this one's display, whichever program of the build started Wine (perhaps
-    // one with no display at all).
-    const std::wstring name = L"win32ui-" + std::to_wstring(::GetCurrentProcessId());
-    if (const HDESK desktop =
-            ::CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr))
-        ::SetThreadDesktop(desktop);
-    // The desktop's process may take a while to start on a busy machine; until it has, no
-    // window can be made on the desktop.
-    for (int wait = 0; wait < 300 && !::IsWindow(::GetDesktopWindow()); ++wait) ::Sleep(100);
     ::SetProcessDPIAware();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
