@@ -136,8 +136,9 @@ ContextMenu MainForm::ContextMenuOf(std::string_view control) {
     const std::pair<std::string_view, Picture> previews[] = {{"Picture1", Picture::Picture1},
                                                              {"Picture2", Picture::Picture2},
                                                              {"Picture3", Picture::Picture3}};
-    for (const auto& [name, box] : previews) {
+    for (const auto& [name, preview] : previews) {
         if (control != name) continue;
+        const Picture box = preview;
         ContextMenu menu = {{"Save this tile as PNG...", [this, box] { SaveTile(box); }},
                             {"Copy to clipboard", [this, box] { CopyPicture(box); }}};
         if (box == Picture::Picture3) menu.push_back({"Level...", [this] { ShowLevel(); }});
