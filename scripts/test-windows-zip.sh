@@ -76,10 +76,19 @@ if [ -x "$build/wine-run" ]; then
     fi
     # The window program starts from the zip (its manifest and its DLLs are found) and keeps
     # running, its load dialog open, until it is stopped: status 124 is timeout's.
+    # The build's Wine server is stopped before and after: a desktop that a server started with
+    # no display keeps would draw nowhere, and one started on the virtual display would outlive it.
     if command -v xvfb-run >/dev/null; then
+        wineserver=$(sed -n 's/^RIPPER_WINESERVER:FILEPATH=//p' "$build/CMakeCache.txt")
+        stop_wine() {
+            WINEPREFIX=$(realpath "$build/wine") "$wineserver" -k >/dev/null 2>&1 || true
+            WINEPREFIX=$(realpath "$build/wine") "$wineserver" -w >/dev/null 2>&1 || true
+        }
+        stop_wine
         status=0
         xvfb-run --auto-servernum timeout -k 2 5 "$build/wine-run" "$root/ripper.exe" \
             >"$scratch/ripper.log" 2>&1 || status=$?
+        stop_wine
         if [ "$status" -ne 124 ]; then
             cat "$scratch/ripper.log" >&2
             fail "the zip's ripper.exe ended by itself with status $status"
