@@ -96,6 +96,10 @@ void MainWindow::CopyToClipboard(const forms::ClipboardPicture& picture) {
     const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
     if (memory == nullptr) return;
     auto* bytes = static_cast<std::uint8_t*>(::GlobalLock(memory));
+    if (bytes == nullptr) {
+        ::GlobalFree(memory);
+        return;
+    }
     std::memset(bytes, 0, size);
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
