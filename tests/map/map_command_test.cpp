@@ -41,24 +41,10 @@ int StatusWithUnwritableOutput(const TempFolder& folder, const std::string& args
                       &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const HANDLE err = ::CreateFileW(Widen(folder / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    std::wstring line = Widen("\"" + platform::ProgramFolder() + "\\ripper-cli.exe\" " + args);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    DWORD status = static_cast<DWORD>(-1);
-    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                         &startup, &process)) {
-        ::WaitForSingleObject(process.hProcess, INFINITE);
-        ::GetExitCodeProcess(process.hProcess, &status);
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-    }
+    const int status = testing::RunProgramWith(args, out, err);
     ::CloseHandle(out);
     ::CloseHandle(err);
-    return static_cast<int>(status);
+    return status;
 }
 #endif
 

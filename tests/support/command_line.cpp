@@ -59,23 +59,12 @@ std::string Captured::Text() {
     return text;
 }
 
-// The program is started directly, with its output and errors in files of the folder. The
-// arguments are quoted for the shell with single quotes; Windows' command lines take double.
-Outcome RunProgram(const TempFolder& folder, const std::string& args) {
+int RunProgramWith(const std::string& args, void* out, void* err) {
     std::string quoted = args;
     for (char& c : quoted)
         if (c == '\'') c = '"';
     const std::string program = platform::ProgramFolder() + "\\ripper-cli.exe";
     std::wstring line = platform::win32::Widen("\"" + program + "\" " + quoted);
-
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const auto create = [&](const char* name) {
-        return ::CreateFileW(platform::win32::Widen(folder / name).c_str(), GENERIC_WRITE,
-                             FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
-    };
-    const HANDLE out = create("out");
-    const HANDLE err = create("err");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -91,6 +80,21 @@ Outcome RunProgram(const TempFolder& folder, const std::string& args) {
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
     }
+    return static_cast<int>(status);
+}
+
+// The program is started directly, with its output and errors in files of the folder. The
+// arguments are quoted for the shell with single quotes; Windows' command lines take double.
+Outcome RunProgram(const TempFolder& folder, const std::string& args) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const auto create = [&](const char* name) {
+        return ::CreateFileW(platform::win32::Widen(folder / name).c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+    };
+    const HANDLE out = create("out");
+    const HANDLE err = create("err");
+    const int status = RunProgramWith(args, out, err);
     ::CloseHandle(out);
     ::CloseHandle(err);
     // Text-mode output ends its lines with CR LF here.
@@ -100,7 +104,7 @@ Outcome RunProgram(const TempFolder& folder, const std::string& args) {
         while ((at = text.find("\r\n", at)) != std::string::npos) text.erase(at, 1);
         return text;
     };
-    return {static_cast<int>(status), lines("out"), lines("err")};
+    return {status, lines("out"), lines("err")};
 }
 
 #else

@@ -41,4 +41,11 @@ Outcome Run(Command command, const std::vector<std::string>& args);
 // command line as they are), its output kept in files of the folder.
 Outcome RunProgram(const TempFolder& folder, const std::string& args);
 
+#if defined(_WIN32)
+// Runs ripper-cli beside the test program with args (single quotes taken as double) and the
+// given inheritable handles (HANDLE) as its output and errors; its exit status, or -1 when it did
+// not start.
+int RunProgramWith(const std::string& args, void* out, void* err);
+#endif
+
 }  // namespace ripper::testing
