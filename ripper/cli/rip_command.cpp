@@ -1,8 +1,11 @@
 #include "cli/rip_command.h"
 
 #include <filesystem>
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "cli/output_folder.h"
@@ -26,6 +29,25 @@ struct Output {
     std::function<Result<void>(const std::string& path)> write;
 };
 
+// Writes every output into the folder, side by side on as many threads as there are processors
+// (a PNG file's deflate is most of its time), and gives each one's result in the outputs' order.
+// The outputs only read the tables; each draws its tiles into a cache of its own.
+std::vector<Result<void>> WriteAll(const std::vector<Output>& outputs, const std::string& folder) {
+    std::vector<Result<void>> results(outputs.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t n; (n = next.fetch_add(1)) < outputs.size();)
+            results[n] = outputs[n].write(folder + "/" + outputs[n].name);
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(outputs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return results;
+}
+
 }  // namespace
 
 int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
@@ -37,12 +59,15 @@ int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
     if (auto notice = levelart::RunShiftRoutines().TakeFallbackNotice()) Notice(err, *notice);
     if (levelart::PalleteBlockIsZero(*state, options.kind)) Notice(err, levelart::kPalleteAllZero);
 
-    tiles::ArtWriter writer(*art, options.image);
     const std::string ext = options.image.format == tiles::ImageFormat::Png ? ".png" : ".bmp";
     const bool big = levelart::Fills256x256(options.kind);
     const std::string large = big ? "tiles256x256" : "tiles128x128";
-    const auto picture = [&writer](auto make) {
-        return [&writer, make](const std::string& path) { return writer.Save(make(), path); };
+    // A picture file, made by make(tiles) from a writer of its own.
+    const auto picture = [&art, image = options.image](auto make) {
+        return [&art, image, make](const std::string& path) {
+            tiles::ArtWriter writer(*art, image);
+            return writer.Save(make(writer.tiles()), path);
+        };
     };
     std::vector<Output> outputs;
     if (options.complete) {
@@ -53,10 +78,10 @@ int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
         for (const auto& sheet : sheets) {
             const tiles::TileSize tileSize = sheet.second;
             const int columns = options.columns;
-            outputs.push_back({sheet.first + ext, picture([&writer, tileSize, columns] {
-                                   return tiles::CompleteSheetPicture(writer.tiles(), tileSize,
-                                                                      columns);
-                               })});
+            outputs.push_back(
+                {sheet.first + ext, picture([tileSize, columns](tiles::TileCache& tiles) {
+                     return tiles::CompleteSheetPicture(tiles, tileSize, columns);
+                 })});
         }
     } else {
         using tiles::SheetFile;
@@ -67,14 +92,15 @@ int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
         };
         for (const auto& sheet : sheets) {
             const SheetFile file = sheet.second;
-            outputs.push_back({sheet.first + ext, picture([&writer, file] {
-                                   return tiles::SheetPicture(writer.tiles(), file);
+            outputs.push_back({sheet.first + ext, picture([file](tiles::TileCache& tiles) {
+                                   return tiles::SheetPicture(tiles, file);
                                })});
         }
     }
     if (options.patterns)
-        outputs.push_back({"tiles8x8" + ext,
-                           picture([&writer] { return tiles::PatternPicture(writer.tiles()); })});
+        outputs.push_back({"tiles8x8" + ext, picture([](tiles::TileCache& tiles) {
+                               return tiles::PatternPicture(tiles);
+                           })});
     if (options.palette) {
         // The palette pictures are PNG files whatever the sheets are.
         outputs.push_back({"palette.png", [&art](const std::string& path) {
@@ -99,13 +125,16 @@ int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
     // The folder is made only now that there is something to put in it.
     if (const Result<void> folder = MakeFolder(options.out); !folder)
         return Failure(err, folder.error());
-    for (const Output& output : outputs) {
-        const std::string path = options.out + "/" + output.name;
-        if (const Result<void> written = output.write(path); !written)
-            return Finish(out, err, Failure(err, written.error()));
-        std::fprintf(out, "%s\n", Printable(path).c_str());
+    // One file that cannot be written keeps none of the others from being written.
+    const std::vector<Result<void>> written = WriteAll(outputs, options.out);
+    int status = kExitSuccess;
+    for (std::size_t n = 0; n < outputs.size(); ++n) {
+        if (written[n])
+            std::fprintf(out, "%s\n", Printable(options.out + "/" + outputs[n].name).c_str());
+        else
+            status = Failure(err, written[n].error());
     }
-    return Finish(out, err, kExitSuccess);
+    return Finish(out, err, status);
 }
 
 }  // namespace ripper::cli

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/output_folder.h"
 #include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
@@ -211,6 +212,25 @@ TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
             EXPECT_TRUE(FolderEntries(out / "sheets").empty());
         }
     }
+}
+
+// The files are written side by side: one that cannot be written is reported in its place and
+// keeps none of the others from being written.
+TEST_F(RipCommand, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten) {
+    const std::string folder = out / "sheets";
+    ASSERT_TRUE(MakeFolder(folder + "/tiles256x256_1.bmp").ok());
+    const Outcome run = Rip({"--out", folder, "--patterns", Sample(LoadAs::Sonic1)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, folder + "/tiles16x16.bmp\n" + folder + "/tiles256x256_2.bmp\n" + folder +
+                           "/tiles8x8.bmp\n");
+    const std::string line = "\nripper-cli: " + folder + "/tiles256x256_1.bmp: ";
+    const auto at = run.err.find(line);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n', at + line.size()), run.err.size() - 1) << run.err;
+    EXPECT_EQ(ReadWholeFile(folder + "/tiles16x16.bmp").size(), 785718u);
+    EXPECT_EQ(ReadWholeFile(folder + "/tiles256x256_2.bmp").size(), 12582966u);
+    EXPECT_TRUE(platform::IsFolder(folder + "/tiles256x256_1.bmp"));
+    EXPECT_EQ(FolderEntries(folder).size(), 4u);
 }
 
 TEST_F(RipCommand, TheProgramRipsAndReportsItsStatus) {
