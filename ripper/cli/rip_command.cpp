@@ -1,10 +1,12 @@
 #include "cli/rip_command.h"
 
-#include <filesystem>
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
+#include "raster/bitmap.h"
 #include "tiles/art_pictures.h"
 #include "tiles/sheet_export.h"
 
@@ -36,13 +39,23 @@ std::vector<Result<void>> WriteAll(const std::vector<Output>& outputs, const std
     std::vector<Result<void>> results(outputs.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t n; (n = next.fetch_add(1)) < outputs.size();)
-            results[n] = outputs[n].write(folder + "/" + outputs[n].name);
+        for (std::size_t n; (n = next.fetch_add(1)) < outputs.size();) {
+            const std::string path = folder + "/" + outputs[n].name;
+            try {
+                results[n] = outputs[n].write(path);
+            } catch (const std::bad_alloc&) {
+                results[n] = Error{path, raster::kMemoryNotAvailable};
+            }
+        }
     };
     const std::size_t threads =
         std::min<std::size_t>(outputs.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    try {
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the ones there are share the work.
+    }
     work();
     for (std::thread& helper : helpers) helper.join();
     return results;
