@@ -258,12 +258,7 @@ void LevelWindow::PaintCanvas(HDC dc, const RECT& area) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * height);
     form_->Render(left, top, width, height, pixels, stride);
     IndexedInfo info{};
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = width;
-    info.header.biHeight = -height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 8;
-    info.header.biCompression = BI_RGB;
+    info.header = TopDownDib(width, height, 8);
     info.header.biClrUsed = 256;
     const std::array<std::uint32_t, 64> colors = form_->Colors();
     for (std::size_t n = 0; n < colors.size(); ++n)

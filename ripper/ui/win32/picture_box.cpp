@@ -62,12 +62,7 @@ void PaintSurface(HDC dc, const RECT& area, platform::HDC surface) {
     }
     // The surface's words are 0x00RRGGBB, top row first: a top-down 32-bit DIB's pixels.
     ::BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = view.width;
-    info.bmiHeader.biHeight = -view.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader = TopDownDib(view.width, view.height, 32);
     if (width == view.width && height == view.height) {
         ::SetDIBitsToDevice(dc, area.left, area.top, view.width, view.height, 0, 0, 0,
                             static_cast<UINT>(view.height), view.pixels.data(), &info,

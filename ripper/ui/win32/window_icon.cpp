@@ -14,12 +14,7 @@ HICON WindowIcon(int size) {
     const std::vector<std::uint32_t> pixels = forms::WindowIconPixels(size);
     if (pixels.empty()) return nullptr;
     BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader = TopDownDib(size, size, 32);
     void* bits = nullptr;
     const HBITMAP color = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (color == nullptr) return nullptr;

@@ -15,3 +15,19 @@
 
 #undef MessageBox
 #undef ChooseColor
+
+namespace ripper::ui::win32 {
+
+// The header of an uncompressed device-independent bitmap whose top row comes first.
+inline BITMAPINFOHEADER TopDownDib(int width, int height, WORD bitsPerPixel) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = -height;
+    header.biPlanes = 1;
+    header.biBitCount = bitsPerPixel;
+    header.biCompression = BI_RGB;
+    return header;
+}
+
+}  // namespace ripper::ui::win32
