@@ -1,6 +1,8 @@
 #include "cli/level_command.h"
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "cli/output_folder.h"
 #include "cli/usage.h"
@@ -30,10 +32,8 @@ int Level(const LevelOptions& options, std::FILE* out, std::FILE* err) {
     if (const Result<void> folder = MakeFolder(options.out); !folder)
         return Failure(err, folder.error());
 
-    tiles::ArtWriter writer(*art, options.image);
     const std::string ext = options.image.format == tiles::ImageFormat::Png ? ".png" : ".bmp";
     const int tileSize = levelart::Fills256x256(options.kind) ? 256 : 128;
-    int written = 0;
     const struct {
         bool wanted;
         const levelart::LayoutPlane& plane;
@@ -41,26 +41,49 @@ int Level(const LevelOptions& options, std::FILE* out, std::FILE* err) {
         const char* words;
     } planes[] = {{options.foreground, layout->foreground, "level_fg", "foreground"},
                   {options.background, layout->background, "level_bg", "background"}};
-    for (const auto& p : planes) {
+    // The wanted planes without their empty trailing rows and columns, and a picture file of
+    // each that is not empty, made side by side.
+    std::vector<levelart::LayoutPlane> trimmed;
+    for (const auto& p : planes)
+        trimmed.push_back(p.wanted ? levelart::Trimmed(p.plane) : levelart::LayoutPlane{});
+    std::vector<Output> outputs;
+    std::vector<std::size_t> outputOf(std::size(planes), 0);
+    for (std::size_t n = 0; n < std::size(planes); ++n) {
+        if (!planes[n].wanted || trimmed[n].columns == 0) continue;
+        outputOf[n] = outputs.size();
+        outputs.push_back({std::string(planes[n].name) + ext,
+                           [&art, &options, plane = &trimmed[n]](const std::string& path) {
+                               tiles::ArtWriter writer(*art, options.image);
+                               return writer.Save(
+                                   tiles::LevelPicture(writer.tiles(), *plane, options.kind), path);
+                           }});
+    }
+    const std::vector<Result<void>> results = WriteAll(outputs, options.out);
+
+    int written = 0, status = kExitSuccess;
+    for (std::size_t n = 0; n < std::size(planes); ++n) {
+        const auto& p = planes[n];
+        const levelart::LayoutPlane& plane = trimmed[n];
         if (!p.wanted) continue;
-        const levelart::LayoutPlane plane = levelart::Trimmed(p.plane);
         if (plane.columns == 0) {
             Notice(err, std::string("The ") + p.words +
                             " plane is empty (every cell is 0); no picture was made of it.");
             continue;
         }
+        const Result<void>& saved = results[outputOf[n]];
+        if (!saved) {
+            status = Failure(err, saved.error());
+            continue;
+        }
         const std::string path = options.out + "/" + p.name + ext;
-        const tiles::LevelPicture picture(writer.tiles(), plane, options.kind);
-        if (const Result<void> saved = writer.Save(picture, path); !saved)
-            return Finish(out, err, Failure(err, saved.error()));
         std::fprintf(out, "%s\n", Printable(path).c_str());
         Notice(err, std::string(p.name) + ext + ": " + std::to_string(plane.columns) + " x " +
                         std::to_string(plane.rows) + " tiles of " + std::to_string(tileSize) + "x" +
-                        std::to_string(tileSize) + ", " + std::to_string(picture.Width()) + " x " +
-                        std::to_string(picture.Height()) + " pixels");
+                        std::to_string(tileSize) + ", " + std::to_string(plane.columns * tileSize) +
+                        " x " + std::to_string(plane.rows * tileSize) + " pixels");
         ++written;
     }
-    return Finish(out, err, written > 0 ? kExitSuccess : kExitFailure);
+    return Finish(out, err, written > 0 ? status : kExitFailure);
 }
 
 }  // namespace ripper::cli

@@ -1,7 +1,9 @@
-// The folder ripper-cli writes into, made when it is missing.
+// The folder ripper-cli writes into, made when it is missing, and the files written into it.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 
@@ -10,5 +12,17 @@ namespace ripper::cli {
 // Makes the folder (and the folders above it) when it is missing; an error when the name is
 // taken by something that is not a folder or the folder cannot be made.
 Result<void> MakeFolder(const std::string& folder);
+
+// One file to write: its name in the output folder and how it is made.
+struct Output {
+    std::string name;
+    std::function<Result<void>(const std::string& path)> write;
+};
+
+// Writes every output into the folder, side by side on as many threads as there are processors
+// (a PNG file's deflate is most of its time), and gives each one's result in the outputs' order:
+// one that cannot be written keeps none of the others from being written. The outputs must only
+// read what they share.
+std::vector<Result<void>> WriteAll(const std::vector<Output>& outputs, const std::string& folder);
 
 }  // namespace ripper::cli

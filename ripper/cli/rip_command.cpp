@@ -1,13 +1,7 @@
 #include "cli/rip_command.h"
 
-#include <algorithm>
-#include <atomic>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "cli/output_folder.h"
@@ -16,52 +10,10 @@
 #include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
-#include "raster/bitmap.h"
 #include "tiles/art_pictures.h"
 #include "tiles/sheet_export.h"
 
 namespace ripper::cli {
-
-namespace {
-
-using levelart::LoadAs;
-
-// One file to write: its name in the output folder and how it is made.
-struct Output {
-    std::string name;
-    std::function<Result<void>(const std::string& path)> write;
-};
-
-// Writes every output into the folder, side by side on as many threads as there are processors
-// (a PNG file's deflate is most of its time), and gives each one's result in the outputs' order.
-// The outputs only read the tables; each draws its tiles into a cache of its own.
-std::vector<Result<void>> WriteAll(const std::vector<Output>& outputs, const std::string& folder) {
-    std::vector<Result<void>> results(outputs.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t n; (n = next.fetch_add(1)) < outputs.size();) {
-            const std::string path = folder + "/" + outputs[n].name;
-            try {
-                results[n] = outputs[n].write(path);
-            } catch (const std::bad_alloc&) {
-                results[n] = Error{path, raster::kMemoryNotAvailable};
-            }
-        }
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(outputs.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> helpers;
-    try {
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: the ones there are share the work.
-    }
-    work();
-    for (std::thread& helper : helpers) helper.join();
-    return results;
-}
-
-}  // namespace
 
 int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
     auto art = std::make_unique<levelart::LevelArt>();
@@ -138,7 +90,6 @@ int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
     // The folder is made only now that there is something to put in it.
     if (const Result<void> folder = MakeFolder(options.out); !folder)
         return Failure(err, folder.error());
-    // One file that cannot be written keeps none of the others from being written.
     const std::vector<Result<void>> written = WriteAll(outputs, options.out);
     int status = kExitSuccess;
     for (std::size_t n = 0; n < outputs.size(); ++n) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/output_folder.h"
 #include "levelart/decoders.h"
 #include "sample_art.h"
 #include "support/command_line.h"
@@ -89,6 +90,16 @@ TEST_F(LevelCommand, PlanesKindsWithoutALayoutAndAPaletteNotYetWritten) {
                   std::string::npos)
             << run.err;
     }
+
+    // A plane that cannot be written is reported; the other is still written.
+    const std::string blocked = out / "blocked";
+    ASSERT_TRUE(MakeFolder(blocked + "/level_fg.bmp").ok());
+    run = Cli({"level", "--kind", "sonic2", "--out", blocked, samples.Sample(LoadAs::Sonic2)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, blocked + "/level_bg.bmp\n");
+    EXPECT_EQ(run.err.rfind("ripper-cli: " + blocked + "/level_fg.bmp: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nripper-cli: level_bg.bmp: 7 x 2 tiles"), std::string::npos)
+        << run.err;
 }
 
 }  // namespace
