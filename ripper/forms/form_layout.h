@@ -19,15 +19,15 @@ constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 // fully hinted so that its advances are whole pixels too, keeps every caption within its
 // control; the machine's usual sans-serif is wider and cut them, so the family is named rather
 // than left to whatever the machine resolves.
-struct FontSpec {
+struct FontFace {
     const char* family;
     int points;
 };
-inline constexpr FontSpec kFormFont{"Liberation Sans", 8};
+inline constexpr FontFace kFormFont{"Liberation Sans", 8};
 // On Windows the same size of Arial, whose advances Liberation Sans was made to share (Wine
 // draws Arial with it): the Windows dialog fonts are wider and cut "-Brannock (Support and help
 // on data ripping)".
-inline constexpr FontSpec kWindowsFormFont{"Arial", 8};
+inline constexpr FontFace kWindowsFormFont{"Arial", 8};
 // What Wine draws that family with, which the Windows window's test accepts in its place.
 inline constexpr const char* kWindowsFormFontUnderWine = "Liberation Sans";
 

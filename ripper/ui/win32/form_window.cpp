@@ -129,6 +129,13 @@ int ScreenDpi() {
 
 int Scaled(int pixels, int dpi) { return ::MulDiv(pixels, dpi, 96); }
 
+HFONT MakeFormFont(int dpi) {
+    const forms::FontFace face = forms::kWindowsFormFont;
+    return ::CreateFontW(-::MulDiv(face.points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_SWISS, platform::win32::Widen(face.family).c_str());
+}
+
 RECT ControlRect(const forms::FormLayout& layout, const forms::Control& control) {
     int left = forms::Px(control.place.left), top = forms::Px(control.place.top);
     if (!control.parent.empty()) {
@@ -165,10 +172,7 @@ FormWindow* FormWindow::FromHandle(HWND hwnd) {
 void FormWindow::Create(HWND owner) {
     RegisterFormClass(&FormWindow::Procedure);
     dpi_ = ScreenDpi();
-    const forms::FontSpec spec = forms::kWindowsFormFont;
-    font_ = ::CreateFontW(-::MulDiv(spec.points, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_SWISS, platform::win32::Widen(spec.family).c_str());
+    font_ = MakeFormFont(dpi_);
 
     // A fixed-size window with a title bar and a close box, neither minimised nor maximised.
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (owner ? WS_POPUP : 0);

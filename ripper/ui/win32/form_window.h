@@ -26,6 +26,9 @@ int ScreenDpi();
 // Pixels at 96 DPI as pixels at `dpi`.
 int Scaled(int pixels, int dpi);
 
+// The forms' font at the screen's DPI; the caller deletes it.
+HFONT MakeFormFont(int dpi);
+
 // A control's rectangle in the form's client area at 96 DPI: its place in pixels, offset by the
 // frame that holds it. Every control is a child of the form itself, so that its notifications
 // reach the form and the Tab key walks them all.

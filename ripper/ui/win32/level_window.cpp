@@ -67,10 +67,7 @@ void LevelWindow::Open(HWND owner) {
     }();
     (void)registered;
     dpi_ = ScreenDpi();
-    const forms::FontSpec spec = forms::kWindowsFormFont;
-    font_ = ::CreateFontW(-::MulDiv(spec.points, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_SWISS, Widen(spec.family).c_str());
+    font_ = MakeFormFont(dpi_);
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     ::CreateWindowExW(0, kLevelClass, Widen(forms::kLevelTitle).c_str(),
                       (WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX) | WS_CLIPCHILDREN, CW_USEDEFAULT,
