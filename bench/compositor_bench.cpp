@@ -9,6 +9,7 @@
 #include "core/byte_sink.h"
 #include "levelart/tables.h"
 #include "sample_art.h"
+#include "testing/reference_compositor.h"
 #include "tiles/compositor.h"
 #include "tiles/picture_files.h"
 #include "tiles/sheet_export.h"
@@ -19,9 +20,9 @@ using namespace ripper;
 
 class NullSink : public ByteSink {
 public:
-    bool Write(std::span<const std::uint8_t> bytes) override {
+    Result<void> Write(std::span<const std::uint8_t> bytes) override {
         benchmark::DoNotOptimize(bytes.data());
-        return true;
+        return {};
     }
 };
 
@@ -40,12 +41,12 @@ void BM_Sheet256_Streamed(benchmark::State& state) {
 // bytes written are reported, to weigh the time against the size.
 void BM_Sheet256_Png(benchmark::State& state) {
     const std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
-    const tiles::SheetLayout sheet = tiles::LayoutOf(tiles::SheetFile::Tiles256x256First);
+    const tiles::Sheet sheet = tiles::SheetOf(tiles::SheetFile::Tiles256x256First);
     struct Counting : ByteSink {
         std::size_t bytes = 0;
-        bool Write(std::span<const std::uint8_t> part) override {
+        Result<void> Write(std::span<const std::uint8_t> part) override {
             bytes += part.size();
-            return true;
+            return {};
         }
     } sink;
     tiles::TileCache cache(*art, tiles::PixelFormat::Index8);

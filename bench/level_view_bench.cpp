@@ -23,6 +23,7 @@ constexpr int kViewHeight = 800;
 class NoView : public forms::LevelView {
 public:
     void PictureChanged() override {}
+    void Scrolled(int, int) override {}
 };
 
 // Every cell of both planes filled, tiles 1 to 255 in turn.

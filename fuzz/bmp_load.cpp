@@ -25,19 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const platform::BITMAPINFOHEADER& info = picture->headers.info;
-    if (picture->headers.refusal) {
-        Require(picture->rows.empty());
+    if (!picture->rows) {
+        Require(picture->rows.error().file.empty() && !picture->rows.error().what.empty());
         return 0;
     }
     // A taken header describes rows that were all in the file, with their padding zeroed.
+    const raster::PixelBuffer& rows = *picture->rows;
     const auto stride =
         static_cast<std::size_t>(platform::DibStride(info.biWidth, info.biBitCount));
     const auto height = static_cast<std::size_t>(info.biHeight);
-    Require(picture->rows.size() == stride * height);
-    Require(picture->headers.rowsOffset + picture->rows.size() <= size);
+    Require(rows.size() == stride * height);
+    Require(picture->headers.rowsOffset + rows.size() <= size);
     const std::size_t used = (static_cast<std::size_t>(info.biWidth) * info.biBitCount + 7) / 8;
     for (std::size_t row = 0; row < height; ++row)
-        for (std::size_t at = used; at < stride; ++at)
-            Require(picture->rows.data()[row * stride + at] == 0);
+        for (std::size_t at = used; at < stride; ++at) Require(rows.data()[row * stride + at] == 0);
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include "levelart/decoders.h"
 #include "raster/bitmap.h"
+#include "testing/reference_compositor.h"
 #include "tiles/compositor.h"
 #include "tiles/picture.h"
 #include "tiles/picture_files.h"
@@ -43,9 +44,9 @@ std::vector<std::uint8_t> Repeated(std::span<const std::uint8_t> bytes, std::siz
 // The sheet's bytes go nowhere, but they are counted.
 class CountingSink : public ByteSink {
 public:
-    bool Write(std::span<const std::uint8_t> bytes) override {
+    Result<void> Write(std::span<const std::uint8_t> bytes) override {
         written += bytes.size();
-        return true;
+        return {};
     }
     std::size_t written = 0;
 };

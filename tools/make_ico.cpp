@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/color.h"
 #include "forms/window_icon_art.h"
 
 namespace {
@@ -38,7 +39,8 @@ std::vector<std::uint8_t> IconImage(int size) {
     for (int field = 0; field < 4; ++field) Put32(image, 0);
     for (int y = size - 1; y >= 0; --y)
         for (int x = 0; x < size; ++x)
-            Put32(image, pixels[static_cast<std::size_t>(y) * side + x] | 0xFF000000u);
+            Put32(image, color::ToArgb32(
+                             color::FromRgb32(pixels[static_cast<std::size_t>(y) * side + x])));
     image.resize(image.size() + maskStride * side, 0);
     return image;
 }

@@ -10,8 +10,8 @@
 
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
-#include "platform/scripted_dialogs.h"
 #include "sample_art.h"
+#include "testing/scripted_dialogs.h"
 #include "ui/load_dialog.h"
 #include "ui/main_window.h"
 

@@ -126,10 +126,7 @@ Tile8x8 Shape(int shape) {
     return tile;
 }
 
-PalColor Nibbles(int r, int g, int b) {
-    return {static_cast<std::uint8_t>(17 * r), static_cast<std::uint8_t>(17 * g),
-            static_cast<std::uint8_t>(17 * b)};
-}
+PalColor Nibbles(int r, int g, int b) { return color::FromPaletteWord(b, g << 4 | r); }
 
 void MakePallete(LevelArt& art) {
     for (int i = 0; i < 16; ++i) {
@@ -261,10 +258,6 @@ void PutWord(std::vector<std::uint8_t>& out, std::size_t offset, unsigned word) 
     out[offset + 1] = static_cast<std::uint8_t>(word & 0xFF);
 }
 
-unsigned PalleteWord(const PalColor& c) {
-    return (c.B / 17u) << 8 | (c.G / 17u) << 4 | (c.R / 17u);
-}
-
 unsigned MappingWord(const TileMapping& m) {
     return (m.Priority & 1u) << 15 | (m.Pallete & 3u) << 13 | ((m.Direction >> 1) & 1u) << 12 |
            (m.Direction & 1u) << 11 | (static_cast<unsigned>(m.Tile) & 0x7FF);
@@ -360,34 +353,34 @@ std::unique_ptr<LevelArt> MakeSampleArt() {
 
 std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind) {
     std::vector<std::uint8_t> out(kSaveStateBytes, 0);
-    const levelart::SaveStateLayout& layout = levelart::LayoutOf(kind);
+    const levelart::TableBlocks& where = levelart::BlocksOf(kind);
     std::vector<std::pair<std::uint32_t, std::function<void(std::size_t)>>> blocks;
-    blocks.emplace_back(layout.pallete.offset, [&](std::size_t offset) {
+    blocks.emplace_back(where.pallete.offset, [&](std::size_t offset) {
         for (const auto& line : art.Pallete)
             for (const PalColor& c : line) {
-                PutWord(out, offset, PalleteWord(c));
+                PutWord(out, offset, color::ToPaletteWord(c));
                 offset += 2;
             }
     });
-    blocks.emplace_back(layout.tiles8x8.offset, [&](std::size_t offset) {
+    blocks.emplace_back(where.tiles8x8.offset, [&](std::size_t offset) {
         for (const Tile8x8& tile : art.Tiles8x8)
             for (int y = 0; y < 8; ++y)
                 for (int k = 0; k < 4; ++k)
                     out[offset++] = static_cast<std::uint8_t>((tile.at(2 * k, y) & 15) << 4 |
                                                               (tile.at(2 * k + 1, y) & 15));
     });
-    blocks.emplace_back(layout.tiles16x16.offset, [&](std::size_t offset) {
+    blocks.emplace_back(where.tiles16x16.offset, [&](std::size_t offset) {
         for (const Tile16x16& tile : art.Tiles16x16)
             for (const TileMapping& m : tile.Mappings) {
                 PutWord(out, offset, MappingWord(m));
                 offset += 2;
             }
     });
-    if (layout.tiles128x128)
-        blocks.emplace_back(layout.tiles128x128->offset,
+    if (where.tiles128x128)
+        blocks.emplace_back(where.tiles128x128->offset,
                             [&](std::size_t offset) { Put128x128(art, out, offset); });
-    if (layout.tiles256x256 && !layout.largeTilesInMmd)
-        blocks.emplace_back(layout.tiles256x256->offset,
+    if (where.tiles256x256 && !where.largeTilesInMmd)
+        blocks.emplace_back(where.tiles256x256->offset,
                             [&](std::size_t offset) { Put256x256(art, out, offset); });
     const std::optional<SampleLayout> level = MakeSampleLayout(kind);
     if (level)
@@ -403,18 +396,19 @@ std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind) {
     // palette's (little-endian, as Gens keeps them).
     static constexpr std::uint8_t kGensHeader[] = {'G', 'S', 'T', 0x40, 0xE0};
     std::copy(std::begin(kGensHeader), std::end(kGensHeader), out.begin());
-    std::size_t color = savestate::kGensCram;
+    std::size_t at = savestate::kGensCram;
     for (const auto& line : art.Pallete)
         for (const PalColor& c : line) {
-            out[color++] = static_cast<std::uint8_t>(PalleteWord(c));
-            out[color++] = static_cast<std::uint8_t>(PalleteWord(c) >> 8);
+            const std::uint16_t word = color::ToPaletteWord(c);
+            out[at++] = static_cast<std::uint8_t>(word);
+            out[at++] = static_cast<std::uint8_t>(word >> 8);
         }
     return out;
 }
 
 std::vector<std::uint8_t> EncodeMmd(const LevelArt& art) {
     std::vector<std::uint8_t> out(levelart::kMmdBytesNeeded, 0);
-    Put256x256(art, out, levelart::LayoutOf(LoadAs::SonicCD).tiles256x256->offset);
+    Put256x256(art, out, levelart::BlocksOf(LoadAs::SonicCD).tiles256x256->offset);
     return out;
 }
 

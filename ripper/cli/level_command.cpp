@@ -8,6 +8,7 @@
 
 #include "cli/output_folder.h"
 #include "cli/usage.h"
+#include "forms/level_form.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
 #include "levelart/level_layout.h"
@@ -20,8 +21,7 @@ namespace ripper::cli {
 namespace {
 
 Error NoLayout(const std::string& path, levelart::LoadAs kind) {
-    return {path, std::string("The level layout of a ") + levelart::ItemText(kind) +
-                      " is not known, so no level picture can be made of it."};
+    return {path, forms::NoLayoutText(kind)};
 }
 
 // The Tiled map of one state's level into its folder; the exit status of that state.
@@ -72,8 +72,8 @@ int TiledOf(const LevelOptions& options, const std::string& path, const LoadedSt
         }
         const std::string printed = Printable(NativePath(folder + "/" + outputs[n].name));
         if (outputs[n].name == files.map)
-            std::fprintf(out, "%s: %d x %d tiles of %dx%d, %d x %d pixels\n", printed.c_str(),
-                         columns, rows, tile, tile, columns * tile, rows * tile);
+            std::fprintf(out, "%s: %s\n", printed.c_str(),
+                         forms::SizeText(columns, rows, tile).c_str());
         else
             std::fprintf(out, "%s\n", printed.c_str());
     }
@@ -97,9 +97,10 @@ int LevelOf(const LevelOptions& options, const std::string& path, const LoadedSt
         bool wanted;
         const levelart::LayoutPlane& plane;
         const char* name;
-        const char* words;
-    } planes[] = {{options.foreground, layout->foreground, "level_fg", "foreground"},
-                  {options.background, layout->background, "level_bg", "background"}};
+        forms::LevelPlane which;
+    } planes[] = {
+        {options.foreground, layout->foreground, "level_fg", forms::LevelPlane::Foreground},
+        {options.background, layout->background, "level_bg", forms::LevelPlane::Background}};
     // The wanted planes without their empty trailing rows and columns, and a picture file of
     // each that is not empty, made side by side.
     std::vector<levelart::LayoutPlane> trimmed;
@@ -141,9 +142,7 @@ int LevelOf(const LevelOptions& options, const std::string& path, const LoadedSt
         const levelart::LayoutPlane& plane = trimmed[n];
         if (!p.wanted) continue;
         if (plane.columns == 0) {
-            Failure(err, {path, std::string("The ") + p.words +
-                                    " plane is empty (every cell is 0); no picture was "
-                                    "made of it."});
+            Failure(err, {path, forms::EmptyPlaneText(p.which) + "; no picture was made of it."});
             continue;
         }
         if (refused[n]) {
@@ -155,10 +154,8 @@ int LevelOf(const LevelOptions& options, const std::string& path, const LoadedSt
             status = Failure(err, saved.error());
             continue;
         }
-        std::fprintf(out, "%s: %d x %d tiles of %dx%d, %d x %d pixels\n",
-                     Printable(NativePath(folder + "/" + p.name + ext)).c_str(), plane.columns,
-                     plane.rows, tileSize, tileSize, plane.columns * tileSize,
-                     plane.rows * tileSize);
+        std::fprintf(out, "%s: %s\n", Printable(NativePath(folder + "/" + p.name + ext)).c_str(),
+                     forms::SizeText(plane.columns, plane.rows, tileSize).c_str());
         ++written;
     }
     return written > 0 ? status : kExitFailure;

@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <span>
 
+#include "core/result.h"
+
 namespace ripper {
 
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
-    // False when the bytes could not be taken; the sink says why in its own way.
-    virtual bool Write(std::span<const std::uint8_t> bytes) = 0;
+    // An error, saying why, when the bytes could not be taken; a sink that has refused bytes
+    // may refuse all that follow.
+    virtual Result<void> Write(std::span<const std::uint8_t> bytes) = 0;
 };
 
 }  // namespace ripper

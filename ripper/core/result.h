@@ -58,7 +58,10 @@ private:
 };
 
 // Evaluates a Result; on an error returns it from the enclosing function, otherwise yields the
-// value (nothing for Result<void>).
+// value (nothing for Result<void>). It is a statement expression, ({ ... }), which GCC and Clang
+// (MinGW-w64's GCC included) offer as an extension and standard C++ does not have: no function
+// and no standard macro can return from its caller and still be an expression with a value.
+// A compiler without the extension needs each use written out as a test and a return.
 #define RIPPER_TRY(expression)                                                      \
     ({                                                                              \
         auto ripper_try_result_ = (expression);                                     \

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/color.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "tiles/level_picture.h"
@@ -18,7 +19,30 @@ void Inform(const std::string& text) {
 
 int TileSizeOf(levelart::LoadAs kind) { return levelart::Fills256x256(kind) ? 256 : 128; }
 
+// The fraction of the shown picture at the middle of the view on one side, a half where there
+// is no picture.
+double Middle(int scroll, int view, int shown) {
+    return shown > 0 ? static_cast<double>(scroll + view / 2) / shown : 0.5;
+}
+
 }  // namespace
+
+std::string SizeText(int columns, int rows, int tile) {
+    const std::string size = std::to_string(tile);
+    return std::to_string(columns) + " x " + std::to_string(rows) + " tiles of " + size + "x" +
+           size + ", " + std::to_string(columns * tile) + " x " + std::to_string(rows * tile) +
+           " pixels";
+}
+
+std::string NoLayoutText(levelart::LoadAs kind) {
+    return std::string("The level layout of a ") + levelart::ItemText(kind) +
+           " is not known, so no level picture can be made of it.";
+}
+
+std::string EmptyPlaneText(LevelPlane plane) {
+    return std::string("The ") + (plane == LevelPlane::Foreground ? "foreground" : "background") +
+           " plane is empty (every cell is 0)";
+}
 
 std::optional<LevelSource> OpenLevel(const levelart::ModVars& vars) {
     const levelart::RipContext& context = vars.context;
@@ -27,8 +51,7 @@ std::optional<LevelSource> OpenLevel(const levelart::ModVars& vars) {
         return std::nullopt;
     }
     if (!levelart::HasLevelLayout(context.Kind)) {
-        Inform(std::string("The level layout of a ") + levelart::ItemText(context.Kind) +
-               " is not known, so no level picture can be made of it.");
+        Inform(NoLayoutText(context.Kind));
         return std::nullopt;
     }
     const Result<levelart::LevelLayout> layout =
@@ -57,23 +80,72 @@ ScreenRect LevelWindowPlace(int width, int height, const ScreenRect& owner,
     return {left, top, left + width, top + height};
 }
 
+std::array<ScreenRect, kLevelControlCount> ArrangeLevelWindow(int width, int height, int dpi) {
+    const int margin = Scaled(6, dpi), bar = Scaled(23, dpi);
+    std::array<ScreenRect, kLevelControlCount> places{};
+    // Left to right up to the one that takes the room left, then right to left back to it.
+    int left = margin, right = width - margin, room = -1;
+    const auto put = [&](int n, int x, int w) {
+        const int h = kLevelControls[n].place.height > 0
+                          ? Scaled(Px(kLevelControls[n].place.height), dpi)
+                          : bar;
+        places[n] = {x, margin + (bar - h) / 2, x + w, margin + (bar - h) / 2 + h};
+    };
+    for (int n = 0; n < kLevelControlCount - 1 && room < 0; ++n) {
+        const int w = Scaled(Px(kLevelControls[n].place.width), dpi);
+        if (w == 0) room = n;
+        if (w > 0) put(n, left, w);
+        left += w > 0 ? w + margin : 0;
+    }
+    for (int n = kLevelControlCount - 2; n > room; --n) {
+        const int w = Scaled(Px(kLevelControls[n].place.width), dpi);
+        put(n, right - w, w);
+        right -= w + margin;
+    }
+    put(room, left, std::max(0, right - left));
+    // The picture, the last, under the bar to the edges.
+    const int top = margin + bar + margin;
+    places.back() = {margin, top, std::max(margin, width - margin), std::max(top, height - margin)};
+    return places;
+}
+
 LevelForm::LevelForm(const levelart::LevelArt& art, LevelSource source, LevelView& view)
     : art_(art), source_(std::move(source)), view_(view), writer_(art, {tiles::ImageFormat::Png}) {
     if (source_.foreground.columns == 0) plane_ = LevelPlane::Background;
 }
 
+std::vector<Command> LevelForm::Commands() {
+    return {{"optForeground", [this] { SetPlane(LevelPlane::Foreground); }, {}},
+            {"optBackground", [this] { SetPlane(LevelPlane::Background); }, {}},
+            {"cmbZoom", {}, [this](int step) { SetZoom(step); }},
+            {"cmdSave", [this] { cmdSave_Click(); }, {}},
+            {"cmdSaveTiled", [this] { cmdSaveTiled_Click(); }, {}}};
+}
+
+void LevelForm::Changed() {
+    const ScreenPoint limit = ScrollLimit();
+    scroll_ = {std::clamp(scroll_.x, 0, limit.x), std::clamp(scroll_.y, 0, limit.y)};
+    view_.PictureChanged();
+}
+
 void LevelForm::SetPlane(LevelPlane plane) {
     if (plane == plane_) return;
     plane_ = plane;
-    view_.PictureChanged();
+    Changed();
 }
 
 void LevelForm::SetZoom(int step) {
     step = std::clamp(step, 0, static_cast<int>(std::size(kZoomSteps)) - 1);
     if (step == zoom_) return;
+    const double x = Middle(scroll_.x, viewSize_.x, ShownWidth());
+    const double y = Middle(scroll_.y, viewSize_.y, ShownHeight());
     zoom_ = step;
-    view_.PictureChanged();
+    scroll_ = {static_cast<int>(x * ShownWidth()) - viewSize_.x / 2,
+               static_cast<int>(y * ShownHeight()) - viewSize_.y / 2};
+    Changed();
 }
+
+void LevelForm::Zoom(int steps) { SetZoom(zoom_ + steps); }
 
 const levelart::LayoutPlane& LevelForm::Layout(LevelPlane plane) const {
     return plane == LevelPlane::Foreground ? source_.foreground : source_.background;
@@ -95,12 +167,69 @@ int LevelForm::ShownHeight() const {
 
 std::string LevelForm::Description() const {
     const levelart::LayoutPlane& plane = Layout(plane_);
-    const std::string name = plane_ == LevelPlane::Foreground ? "foreground" : "background";
-    if (plane.columns == 0) return "The " + name + " plane is empty (every cell is 0).";
-    const std::string size = std::to_string(TileSizeOf(source_.kind));
-    return std::to_string(plane.columns) + " x " + std::to_string(plane.rows) + " tiles of " +
-           size + "x" + size + ", " + std::to_string(PictureWidth()) + " x " +
-           std::to_string(PictureHeight()) + " pixels";
+    if (plane.columns == 0) return EmptyPlaneText(plane_) + ".";
+    return SizeText(plane.columns, plane.rows, TileSizeOf(source_.kind));
+}
+
+void LevelForm::SetViewSize(int width, int height) {
+    viewSize_ = {std::max(0, width), std::max(0, height)};
+    ScrollTo(scroll_.x, scroll_.y);
+}
+
+ScreenPoint LevelForm::ScrollLimit() const {
+    return {std::max(0, ShownWidth() - viewSize_.x), std::max(0, ShownHeight() - viewSize_.y)};
+}
+
+void LevelForm::ScrollTo(int x, int y) {
+    const ScreenPoint limit = ScrollLimit();
+    const ScreenPoint to{std::clamp(x, 0, limit.x), std::clamp(y, 0, limit.y)};
+    if (to == scroll_) return;
+    const ScreenPoint from = std::exchange(scroll_, to);
+    view_.Scrolled(to.x - from.x, to.y - from.y);
+}
+
+void LevelForm::ScrollTo(Side side, int place) {
+    if (side == Side::Across)
+        ScrollTo(place, scroll_.y);
+    else
+        ScrollTo(scroll_.x, place);
+}
+
+void LevelForm::Scroll(Side side, Step step) {
+    const bool across = side == Side::Across;
+    const int at = across ? scroll_.x : scroll_.y, page = across ? viewSize_.x : viewSize_.y;
+    const int limit = across ? ScrollLimit().x : ScrollLimit().y;
+    switch (step) {
+        case Step::LineBack:
+            return ScrollTo(side, at - kScrollLine);
+        case Step::LineOn:
+            return ScrollTo(side, at + kScrollLine);
+        case Step::PageBack:
+            return ScrollTo(side, at - page);
+        case Step::PageOn:
+            return ScrollTo(side, at + page);
+        case Step::Start:
+            return ScrollTo(side, 0);
+        case Step::End:
+            return ScrollTo(side, limit);
+    }
+}
+
+void LevelForm::Wheel(int delta) { ScrollTo(scroll_.x, scroll_.y - delta * 3 * kScrollLine / 120); }
+
+void LevelForm::StartDrag(ScreenPoint at) {
+    dragFrom_ = at;
+    dragScroll_ = scroll_;
+}
+
+void LevelForm::DragTo(ScreenPoint at) {
+    ScrollTo(dragScroll_.x - (at.x - dragFrom_.x), dragScroll_.y - (at.y - dragFrom_.y));
+}
+
+ScreenRect LevelForm::PictureUnder(const ScreenRect& area) const {
+    return {std::max(area.left + scroll_.x, 0), std::max(area.top + scroll_.y, 0),
+            std::min(area.right + scroll_.x, ShownWidth()),
+            std::min(area.bottom + scroll_.y, ShownHeight())};
 }
 
 void LevelForm::Render(int left, int top, int width, int height, std::span<std::uint8_t> out,
@@ -115,10 +244,7 @@ void LevelForm::Render(int left, int top, int width, int height, std::span<std::
 
 std::array<std::uint32_t, 64> LevelForm::Colors() const {
     std::array<std::uint32_t, 64> colors{};
-    for (int i = 0; i < 64; ++i) {
-        const levelart::PalColor& c = art_.Pallete[i / 16][i % 16];
-        colors[i] = static_cast<std::uint32_t>(c.R) << 16 | c.G << 8 | c.B;
-    }
+    for (int i = 0; i < 64; ++i) colors[i] = color::ToRgb32(art_.Pallete[i / 16][i % 16]);
     return colors;
 }
 

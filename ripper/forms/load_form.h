@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/commands.h"
 #include "levelart/tables.h"
 #include "platform/dialogs.h"
 
@@ -33,6 +34,13 @@ public:
     // window) is shown in place of the last save state's.
     LoadForm(levelart::ModVars& vars, LoadView& view, std::string dropped = {})
         : vars_(vars), view_(view), dropped_(std::move(dropped)) {}
+
+    // What the buttons do, by their names in LoadTable().
+    std::vector<Command> Commands() {
+        return {{"cmdBrowse", [this] { cmdBrowse_Click(); }, {}},
+                {"cmdLoad", [this] { cmdLoad_Click(); }, {}},
+                {"cmdCancel", [this] { cmdCancel_Click(); }, {}}};
+    }
 
     // Each showing starts with the last save state's path and the first kind; a dropped file
     // as FileDropped shows it.

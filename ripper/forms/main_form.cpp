@@ -55,6 +55,18 @@ std::string MainCaption(const levelart::RipContext& context) {
 
 MainForm::~MainForm() { vars_.PalleteChanged.Unsubscribe(subscription_); }
 
+std::vector<Command> MainForm::Commands() {
+    return {{"cmdLoad", [this] { cmdLoad_Click(); }, {}},
+            {"cmdAbout", [this] { cmdAbout_Click(); }, {}},
+            {"Command1", [this] { Command1_Click(); }, {}},
+            {"cmdSave16x16", [this] { cmdSave16x16_Click(); }, {}},
+            {"cmdSave128x128", [this] { cmdSave128x128_Click(); }, {}},
+            {"cmd256x256", [this] { cmd256x256_Click(); }, {}},
+            {"VScroll2", {}, [this](int Value) { VScroll2_Change(Value); }},
+            {"VScroll3", {}, [this](int Value) { VScroll3_Change(Value); }},
+            {"VScroll1", {}, [this](int Value) { VScroll1_Change(Value); }}};
+}
+
 void MainForm::Form_Load() {
     const std::uint64_t before = vars_.art.Version();
     view_.ShowLoadDialog({});
@@ -86,12 +98,8 @@ void MainForm::cmdAbout_Click() { view_.ShowAboutBox(); }
 void MainForm::Command1_Click() {
     const platform::ColorChoice choice = platform::CurrentDialogs().ChooseColor();
     if (!choice.confirmed) return;
-    const auto C = static_cast<std::int32_t>(choice.color);
-    for (auto& line : vars_.art.Pallete) {
-        line[0].R = static_cast<std::uint8_t>(C & 255);
-        line[0].G = static_cast<std::uint8_t>(levelart::ShiftRight(C, 8) & 255);
-        line[0].B = static_cast<std::uint8_t>(levelart::ShiftRight(C, 16));
-    }
+    const levelart::PalColor chosen = color::FromColorRef(choice.color, levelart::LibraryShifts{});
+    for (auto& line : vars_.art.Pallete) line[0] = chosen;
     vars_.art.Changed();
     levelart::ReportShiftFallback();
     RefreshPallete();
@@ -145,9 +153,8 @@ void MainForm::Present(const raster::cBitMap& bitmap, Picture box, int width, in
 void MainForm::RefreshPallete() {
     for (int line = 0; line < levelart::kPalleteLines; ++line)
         for (int entry = 0; entry < levelart::kColorsPerLine; ++entry) {
-            const levelart::PalColor& c = vars_.art.Pallete[line][entry];
             view_.SetSwatchColor(line * levelart::kColorsPerLine + entry,
-                                 c.R + 256u * c.G + 65536u * c.B);
+                                 color::ToColorRef(vars_.art.Pallete[line][entry]));
         }
 }
 
@@ -237,7 +244,7 @@ void MainForm::CopyPicture(Picture box) {
         for (int x = 0; x < picture.width; ++x) {
             std::uint8_t r = 0, g = 0, b = 0, a = 0;
             bitmap->GetPixel(x, y, r, g, b, a);
-            picture.pixels.push_back(static_cast<std::uint32_t>(r) << 16 | g << 8 | b);
+            picture.pixels.push_back(color::ToRgb32({r, g, b}));
         }
     view_.CopyToClipboard(picture);
 }

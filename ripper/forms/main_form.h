@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/commands.h"
 #include "forms/context_menu.h"
 #include "forms/level_form.h"
 #include "levelart/tables.h"
@@ -65,6 +66,9 @@ public:
     ~MainForm();
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
+
+    // What the buttons and the scroll bars do, by their names in MainTable().
+    std::vector<Command> Commands();
 
     // The start-up before the window is first shown: the load dialog, then the three preview
     // bitmaps, drawn at their scroll bars when the dialog loaded a save state, black otherwise.

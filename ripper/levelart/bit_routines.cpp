@@ -27,15 +27,18 @@ ShiftRoutines::~ShiftRoutines() = default;
 void ShiftRoutines::Bind() {
     bound_ = true;
     std::string reason;
-    library_ = platform::SharedLibrary::Open(libraryName_, reason);
-    if (library_) {
-        shl_ = reinterpret_cast<Routine>(library_->Lookup("Fshl"));
-        shr_ = reinterpret_cast<Routine>(library_->Lookup("Fshr"));
-        if (shl_ && shr_) return;
+    if (Result<platform::SharedLibrary> opened = platform::SharedLibrary::Open(libraryName_)) {
+        shl_ = reinterpret_cast<Routine>(opened->Lookup("Fshl"));
+        shr_ = reinterpret_cast<Routine>(opened->Lookup("Fshr"));
+        if (shl_ && shr_) {
+            library_ = *opened;
+            return;
+        }
         reason = platform::SharedLibraryFileName(libraryName_) + " has no routine named " +
                  (shl_ ? "Fshr" : "Fshl");
+    } else {
+        reason = opened.error().what;
     }
-    library_.reset();
     shl_ = BuiltInShl;
     shr_ = BuiltInShr;
     notice_ = "The " + libraryName_ + " library could not be used (" + reason +
@@ -58,7 +61,7 @@ std::int32_t ShiftRoutines::ShiftRight(std::int32_t Value, std::uint8_t Count) {
 
 bool ShiftRoutines::UsesLibrary() {
     if (!bound_) Bind();
-    return library_ != nullptr;
+    return library_.has_value();
 }
 
 std::string ShiftRoutines::LibraryPath() { return UsesLibrary() ? library_->Path() : ""; }

@@ -37,7 +37,7 @@ private:
     std::string libraryName_;
     std::optional<std::string> notice_;
     bool bound_ = false;
-    std::unique_ptr<platform::SharedLibrary> library_;
+    std::optional<platform::SharedLibrary> library_;
     Routine shl_ = nullptr;
     Routine shr_ = nullptr;
 };
@@ -50,5 +50,14 @@ std::int32_t ShiftRight(std::int32_t Value, std::uint8_t Count);
 
 // ShiftLeft(Value, 4) + Value: 17 x Value, so a 4-bit value 0..15 becomes 0..255.
 std::int32_t ExpandNibble(std::int32_t Value);
+
+// The run's shifts in the form the colour conversions take them (see core/color.h), so that a
+// colour decoded by the load or set by the colour command is shifted by the library too.
+struct LibraryShifts {
+    std::int32_t ShiftRight(std::int32_t Value, std::uint8_t Count) const {
+        return levelart::ShiftRight(Value, Count);
+    }
+    std::int32_t ExpandNibble(std::int32_t Value) const { return levelart::ExpandNibble(Value); }
+};
 
 }  // namespace ripper::levelart

@@ -53,8 +53,8 @@ Result<std::vector<std::uint8_t>> ReadNeeded(const std::string& path, std::uint3
 
 }  // namespace
 
-const SaveStateLayout& LayoutOf(LoadAs kind) {
-    static const SaveStateLayout layouts[kKinds] = {
+const TableBlocks& BlocksOf(LoadAs kind) {
+    static const TableBlocks layouts[kKinds] = {
         // Sonic1: the 256x256 block starts one tile (512 bytes) before the RAM image at
         // 0x2478, so table element 0 is made of the bytes in front of it.
         {At(0x11F78, kPalleteBytes), At(0x12478, kTiles8x8Bytes), At(0xD478, kTiles16x16Bytes),
@@ -72,22 +72,20 @@ const SaveStateLayout& LayoutOf(LoadAs kind) {
 }
 
 std::uint32_t SaveStateBytesNeeded(LoadAs kind) {
-    const SaveStateLayout& layout = LayoutOf(kind);
+    const TableBlocks& blocks = BlocksOf(kind);
     std::uint32_t end =
-        std::max({layout.pallete.end(), layout.tiles8x8.end(), layout.tiles16x16.end()});
-    if (layout.tiles128x128) end = std::max(end, layout.tiles128x128->end());
-    if (layout.tiles256x256 && !layout.largeTilesInMmd)
-        end = std::max(end, layout.tiles256x256->end());
+        std::max({blocks.pallete.end(), blocks.tiles8x8.end(), blocks.tiles16x16.end()});
+    if (blocks.tiles128x128) end = std::max(end, blocks.tiles128x128->end());
+    if (blocks.tiles256x256 && !blocks.largeTilesInMmd)
+        end = std::max(end, blocks.tiles256x256->end());
     return end;
 }
 
 void DecodePallete(std::span<const std::uint8_t, kPalleteBytes> block, PalleteTable& table) {
     for (int i = 0; i < kPalleteLines * kColorsPerLine; ++i) {
         const Word w = ItemAt(block, i);
-        PalColor& c = table[i / kColorsPerLine][i % kColorsPerLine];
-        c.R = static_cast<std::uint8_t>(ExpandNibble(w.b1 & 0x0F));
-        c.G = static_cast<std::uint8_t>(ExpandNibble(ShiftRight(w.b1, 4)));
-        c.B = static_cast<std::uint8_t>(ExpandNibble(w.b0 & 0x0F));
+        table[i / kColorsPerLine][i % kColorsPerLine] =
+            color::FromPaletteWord(w.b0, w.b1, LibraryShifts{});
     }
 }
 
@@ -160,7 +158,7 @@ void RipPallete(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
     if (source == PalleteSource::Cram) {
         DecodePallete(PalleteWords(state, kind, source), art.Pallete);
         art.Changed();
-    } else if (const auto block = BlockOf<kPalleteBytes>(state, LayoutOf(kind).pallete)) {
+    } else if (const auto block = BlockOf<kPalleteBytes>(state, BlocksOf(kind).pallete)) {
         DecodePallete(*block, art.Pallete);
         art.Changed();
     }
@@ -175,39 +173,39 @@ std::array<std::uint8_t, kPalleteBytes> PalleteWords(std::span<const std::uint8_
             words[2 * i] = static_cast<std::uint8_t>(cram[i] >> 8);
             words[2 * i + 1] = static_cast<std::uint8_t>(cram[i]);
         }
-    } else if (const auto block = BlockOf<kPalleteBytes>(state, LayoutOf(kind).pallete)) {
+    } else if (const auto block = BlockOf<kPalleteBytes>(state, BlocksOf(kind).pallete)) {
         std::copy(block->begin(), block->end(), words.begin());
     }
     return words;
 }
 
 void RipTiles8x8(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
-    if (const auto block = BlockOf<kTiles8x8Bytes>(state, LayoutOf(kind).tiles8x8)) {
+    if (const auto block = BlockOf<kTiles8x8Bytes>(state, BlocksOf(kind).tiles8x8)) {
         DecodeTiles8x8(*block, art.Tiles8x8);
         art.Changed();
     }
 }
 
 void RipTiles16x16(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
-    if (const auto block = BlockOf<kTiles16x16Bytes>(state, LayoutOf(kind).tiles16x16)) {
+    if (const auto block = BlockOf<kTiles16x16Bytes>(state, BlocksOf(kind).tiles16x16)) {
         DecodeTiles16x16(*block, art.Tiles16x16);
         art.Changed();
     }
 }
 
 void RipTiles128x128(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
-    const SaveStateLayout& layout = LayoutOf(kind);
-    if (!layout.tiles128x128) return;
-    if (const auto block = BlockOf<kTiles128x128Bytes>(state, *layout.tiles128x128)) {
+    const TableBlocks& blocks = BlocksOf(kind);
+    if (!blocks.tiles128x128) return;
+    if (const auto block = BlockOf<kTiles128x128Bytes>(state, *blocks.tiles128x128)) {
         DecodeTiles128x128(*block, art.Tiles128x128);
         art.Changed();
     }
 }
 
 void RipTiles256x256(std::span<const std::uint8_t> source, LoadAs kind, LevelArt& art) {
-    const SaveStateLayout& layout = LayoutOf(kind);
-    if (!layout.tiles256x256) return;
-    if (const auto block = BlockOf<kTiles256x256Bytes>(source, *layout.tiles256x256)) {
+    const TableBlocks& blocks = BlocksOf(kind);
+    if (!blocks.tiles256x256) return;
+    if (const auto block = BlockOf<kTiles256x256Bytes>(source, *blocks.tiles256x256)) {
         DecodeTiles256x256(*block, art.Tiles256x256);
         art.Changed();
     }
@@ -219,7 +217,7 @@ Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, L
     RipPallete(state, kind, art, source);
     RipTiles8x8(state, kind, art);
     RipTiles16x16(state, kind, art);
-    if (!LayoutOf(kind).largeTilesInMmd) {
+    if (!BlocksOf(kind).largeTilesInMmd) {
         RipTiles128x128(state, kind, art);
         RipTiles256x256(state, kind, art);
     }
@@ -227,7 +225,7 @@ Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, L
 }
 
 bool PalleteBlockIsZero(std::span<const std::uint8_t> state, LoadAs kind, PalleteSource source) {
-    if (source == PalleteSource::GameCopy && state.size() < LayoutOf(kind).pallete.end())
+    if (source == PalleteSource::GameCopy && state.size() < BlocksOf(kind).pallete.end())
         return false;
     const auto words = PalleteWords(state, kind, source);
     return std::all_of(words.begin(), words.end(), [](std::uint8_t b) { return b == 0; });

@@ -28,7 +28,7 @@ inline constexpr std::uint32_t kTiles128x128Bytes = 32768;   // 256 x 64 words
 inline constexpr std::uint32_t kTiles256x256Bytes = 131072;  // 256 x 256 words
 
 // Where each table lies for one kind. The large-tile block of the CD kind lies in the MMD file.
-struct SaveStateLayout {
+struct TableBlocks {
     Block pallete;
     Block tiles8x8;
     Block tiles16x16;
@@ -37,7 +37,7 @@ struct SaveStateLayout {
     bool largeTilesInMmd = false;
 };
 
-const SaveStateLayout& LayoutOf(LoadAs kind);
+const TableBlocks& BlocksOf(LoadAs kind);
 
 // The shortest save state that holds every block the kind reads from it.
 std::uint32_t SaveStateBytesNeeded(LoadAs kind);

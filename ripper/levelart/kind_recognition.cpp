@@ -60,11 +60,11 @@ struct Places {
 };
 
 Places PlacesOf(LoadAs kind) {
-    const SaveStateLayout& layout = LayoutOf(kind);
-    if (layout.tiles128x128)
-        return {layout.pallete.offset, layout.tiles16x16.offset, layout.tiles128x128->offset, 64};
-    return {layout.pallete.offset, layout.tiles16x16.offset,
-            layout.largeTilesInMmd ? 0 : layout.tiles256x256->offset, 256};
+    const TableBlocks& blocks = BlocksOf(kind);
+    if (blocks.tiles128x128)
+        return {blocks.pallete.offset, blocks.tiles16x16.offset, blocks.tiles128x128->offset, 64};
+    return {blocks.pallete.offset, blocks.tiles16x16.offset,
+            blocks.largeTilesInMmd ? 0 : blocks.tiles256x256->offset, 256};
 }
 
 // A palette copy holds 64 colour words 0000BBBBGGGGRRRR (the games set only the top three bits
@@ -253,11 +253,11 @@ Recognition RecogniseKind(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::string> EmptyTablesNotice(std::span<const std::uint8_t> bytes, LoadAs kind) {
     const StateBytes state(bytes);
-    const SaveStateLayout& layout = LayoutOf(kind);
+    const TableBlocks& blocks = BlocksOf(kind);
     std::vector<std::string> empty;
-    if (state.Zero(layout.tiles8x8.offset, layout.tiles8x8.length))
+    if (state.Zero(blocks.tiles8x8.offset, blocks.tiles8x8.length))
         empty.push_back("every 8x8 pattern is blank");
-    if (state.Zero(layout.tiles16x16.offset, layout.tiles16x16.length))
+    if (state.Zero(blocks.tiles16x16.offset, blocks.tiles16x16.length))
         empty.push_back("every 16x16 tile is zero");
     if (HasLevelLayout(kind)) {
         const Result<LevelLayout> level = ReadLevelLayout(bytes, kind);

@@ -85,10 +85,10 @@ Result<void> RipStateImage(LevelArt& art, const savestate::StateImage& state,
                            const std::string& statePath, LoadAs kind, const std::string& mmdPath,
                            PalleteSource source) {
     std::vector<std::uint8_t> mmd;
-    if (LayoutOf(kind).largeTilesInMmd) mmd = RIPPER_TRY(ReadMmd(mmdPath));
+    if (BlocksOf(kind).largeTilesInMmd) mmd = RIPPER_TRY(ReadMmd(mmdPath));
     auto staged = std::make_unique<LevelArt>(art);
     RIPPER_TRY(DecodeSaveState(state.gens, kind, *staged, statePath, source));
-    if (LayoutOf(kind).largeTilesInMmd) RIPPER_TRY(DecodeMmd(mmd, *staged, mmdPath));
+    if (BlocksOf(kind).largeTilesInMmd) RIPPER_TRY(DecodeMmd(mmd, *staged, mmdPath));
     art = *staged;
     return {};
 }
@@ -122,7 +122,7 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
     RipPallete(state, kind, *staged, source);
     RipTiles8x8(state, kind, *staged);
     RipTiles16x16(state, kind, *staged);
-    if (LayoutOf(kind).largeTilesInMmd)
+    if (BlocksOf(kind).largeTilesInMmd)
         RipMmdTiles(vars.context, *staged);
     else if (Fills256x256(kind))
         RipTiles256x256(state, kind, *staged);

@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/color.h"
 #include "savestate/state_file.h"
 
 namespace ripper::levelart {
 
-struct PalColor {
-    std::uint8_t R = 0;
-    std::uint8_t G = 0;
-    std::uint8_t B = 0;
-    bool operator==(const PalColor&) const = default;
-};
+// One colour of the palette: its red, green and blue intensities.
+using PalColor = color::Rgb;
 
 // Flip codes of mappings and chunk entries.
 enum Direction : std::uint8_t { kNoFlip = 0, kHorizontal = 1, kVertical = 2, kBothFlips = 3 };

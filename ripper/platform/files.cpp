@@ -6,10 +6,6 @@
 
 namespace ripper::platform {
 
-bool SafeFileWriter::ok() const { return ok_; }
-
-const Error& SafeFileWriter::error() const { return error_; }
-
 void SafeFileWriter::Fail(const std::string& what) {
     if (ok_) {
         ok_ = false;
@@ -31,10 +27,15 @@ void SafeFileWriter::Fail(const std::string& what) {
     Discard();
 }
 
+Result<void> SafeFileWriter::Failed(const std::string& what) {
+    Fail(what);
+    return error_;
+}
+
 Result<void> WriteFileSafely(const std::string& path, std::span<const std::uint8_t> bytes,
                              Durability durability) {
     SafeFileWriter writer(path, durability);
-    writer.Write(bytes);
+    RIPPER_TRY(writer.Write(bytes));
     return writer.Commit();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_sink.h"
 #include "core/result.h"
 
 namespace ripper::platform {
@@ -129,19 +130,16 @@ enum class Durability {
 // a read-only target is one with the read-only attribute or one that cannot be opened for
 // writing; ReplaceFileW keeps the old file's attributes and access rights in place of its mode
 // and owner; and a link whose file does not exist yet cannot be read, so the new file replaces it.
-class SafeFileWriter {
+class SafeFileWriter : public ByteSink {
 public:
     explicit SafeFileWriter(std::string target, Durability durability = Durability::Cached);
-    ~SafeFileWriter();  // without a successful Commit: removes the temporary file
+    ~SafeFileWriter() override;  // without a successful Commit: removes the temporary file
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    // False once anything has failed; error() then says why. The first error sticks.
-    bool ok() const;
-    const Error& error() const;
-
-    bool Write(const void* data, std::size_t size);
-    bool Write(std::span<const std::uint8_t> bytes) { return Write(bytes.data(), bytes.size()); }
+    // The first error sticks: once anything has failed (opening the file, a write), every later
+    // write and the commit return it, and nothing more is written.
+    Result<void> Write(std::span<const std::uint8_t> bytes) override;
 
     // Finishes the file and puts it under the target's name.
     Result<void> Commit();
@@ -157,7 +155,9 @@ private:
         Gone,         // the new file has replaced it
     };
 
+    // Records the first error, with what has become of an earlier file; Failed returns it too.
     void Fail(const std::string& what);
+    Result<void> Failed(const std::string& what);
     void Discard();
     Result<void> Committed();  // the file is under the target's name: the last steps
 

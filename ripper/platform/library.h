@@ -1,8 +1,9 @@
 // Loading a shared library by its plain name and looking up its routines by name.
 #pragma once
 
-#include <memory>
 #include <string>
+
+#include "core/result.h"
 
 // The calling convention of the routines a library exports by plain name: 32-bit Windows
 // libraries such as Vexbit.dll use stdcall (Vexbit/i386/exports32.h); other platforms have one.
@@ -17,15 +18,14 @@ namespace ripper::platform {
 // "Vexbit" becomes "libVexbit.so" here ("Vexbit.dll" on Windows).
 std::string SharedLibraryFileName(const std::string& name);
 
+// A loaded library. It stays loaded for the rest of the run, so that routines looked up in it
+// may be kept, and copies of it name the same library.
 class SharedLibrary {
 public:
     // Looks in the program's own folder first, as the Windows loader does, then through the
-    // platform's ordinary search. Nothing, with the reason in error, when the library cannot
-    // be loaded.
-    static std::unique_ptr<SharedLibrary> Open(const std::string& name, std::string& error);
-
-    // The library stays loaded for the rest of the run: routines looked up in it may be kept.
-    ~SharedLibrary() = default;
+    // platform's ordinary search. An error naming the library's file, with the loader's own
+    // words for why, when it cannot be loaded.
+    static Result<SharedLibrary> Open(const std::string& name);
 
     // The routine's address, or nullptr.
     void* Lookup(const std::string& routine) const;

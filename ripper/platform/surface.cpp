@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/color.h"
 #include "platform/surface_rules.h"
 
 namespace ripper::platform {
@@ -22,9 +23,6 @@ using rules::RopIndex;
 using rules::SupportedFormat;
 using rules::UsesPattern;
 using rules::WriteDibPixel;
-
-// Colours travel packed as R + 256 x G + 65536 x B between the helpers below.
-constexpr std::uint32_t kColorMask = 0x00FFFFFF;
 
 struct Section {
     std::int32_t width = 0;
@@ -53,7 +51,7 @@ struct Context {
     HBITMAP selected = 0;  // memory contexts
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<std::uint32_t> pixels;  // targets: 0x00RRGGBB, top row first
+    std::vector<std::uint32_t> pixels;  // targets: as TargetView gives them
 };
 
 struct Registry {
@@ -86,12 +84,6 @@ Registry& registry() {
 
 int BytesPerPixel(int bitCount) { return bitCount / 8; }
 
-std::uint32_t TargetToPacked(std::uint32_t rgb) {
-    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
-}
-
-std::uint32_t PackedToTarget(std::uint32_t color) { return TargetToPacked(color); }
-
 // What a context draws on: its selected section or its own pixels; y counts from the top.
 class Canvas {
 public:
@@ -109,16 +101,16 @@ public:
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
 
-    std::uint32_t Get(std::int64_t x, std::int64_t y) const {
-        if (target_) return TargetToPacked(target_->pixels[Index(x, y)]);
+    color::Rgb Get(std::int64_t x, std::int64_t y) const {
+        if (target_) return color::FromRgb32(target_->pixels[Index(x, y)]);
         return ReadDibPixel(SectionPixel(x, y), section_->bitCount);
     }
-    void Put(std::int64_t x, std::int64_t y, std::uint32_t color) {
+    void Put(std::int64_t x, std::int64_t y, color::Rgb c) {
         if (target_) {
-            target_->pixels[Index(x, y)] = PackedToTarget(color & kColorMask);
+            target_->pixels[Index(x, y)] = color::ToArgb32(c);
             return;
         }
-        WriteDibPixel(SectionPixel(x, y), section_->bitCount, color);
+        WriteDibPixel(SectionPixel(x, y), section_->bitCount, c);
     }
 
 private:
@@ -158,7 +150,7 @@ public:
     bool Has(std::int64_t x, std::int64_t row) const {
         return x >= 0 && x < width_ && row >= first_ && row < end_;
     }
-    std::uint32_t Get(std::int64_t x, std::int64_t row) const {
+    color::Rgb Get(std::int64_t x, std::int64_t row) const {
         return ReadDibPixel(bits_.data() + static_cast<std::size_t>(row - first_) * stride_ +
                                 static_cast<std::size_t>(x) * BytesPerPixel(bitCount_),
                             bitCount_);
@@ -182,20 +174,21 @@ private:
     std::int64_t end_;
 };
 
-// The truth table's low nibble, with the pattern out of play: bit (2 x S + D) gives the result.
-std::uint32_t Combine(std::uint32_t index, std::uint32_t s, std::uint32_t d) {
-    if (index == 0xCC) return s;
+// The truth table's low nibble, with the pattern out of play: bit (2 x S + D) gives the result,
+// bit for bit of the colours' intensities.
+color::Rgb Combine(std::uint32_t index, color::Rgb source, color::Rgb dest) {
+    if (index == 0xCC) return source;
+    const std::uint32_t s = color::ToRgb32(source), d = color::ToRgb32(dest);
     std::uint32_t out = 0;
     if (index & 1) out |= ~s & ~d;
     if (index & 2) out |= ~s & d;
     if (index & 4) out |= s & ~d;
     if (index & 8) out |= s & d;
-    return out & kColorMask;
+    return color::FromRgb32(out);
 }
 
-void Draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::uint32_t index,
-          std::uint32_t color) {
-    canvas.Put(x, y, index == 0xCC ? color : Combine(index, color, canvas.Get(x, y)));
+void Draw(Canvas& canvas, std::int64_t x, std::int64_t y, std::uint32_t index, color::Rgb c) {
+    canvas.Put(x, y, index == 0xCC ? c : Combine(index, c, canvas.Get(x, y)));
 }
 
 }  // namespace
@@ -334,7 +327,7 @@ bool BitBlt(HDC dest, std::int32_t x, std::int32_t y, std::int32_t width, std::i
     const Range rows = Clip(height, {{y, to->height()}, {ySrc, from->height()}});
     if (cols.empty() || rows.empty()) return true;
     // Read the whole source first: the two contexts may share one surface.
-    std::vector<std::uint32_t> colors;
+    std::vector<color::Rgb> colors;
     colors.reserve(static_cast<std::size_t>((cols.end - cols.begin) * (rows.end - rows.begin)));
     for (std::int64_t j = rows.begin; j < rows.end; ++j)
         for (std::int64_t i = cols.begin; i < cols.end; ++i)
@@ -350,7 +343,7 @@ bool BitBlt(HDC dest, std::int32_t x, std::int32_t y, std::int32_t width, std::i
 bool SetPixelV(HDC hdc, std::int32_t x, std::int32_t y, std::uint32_t color) {
     std::optional<Canvas> canvas = Canvas::Of(hdc);
     if (!canvas || x < 0 || y < 0 || x >= canvas->width() || y >= canvas->height()) return false;
-    canvas->Put(x, y, color & kColorMask);
+    canvas->Put(x, y, color::FromColorRef(color));
     return true;
 }
 
@@ -382,19 +375,11 @@ HDC CreateTargetSurface(std::int32_t width, std::int32_t height) {
     target.target = true;
     target.width = width;
     target.height = height;
-    target.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    target.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                         color::ToArgb32({}));
     const HDC hdc = r.NewHandle();
     r.contexts.emplace(hdc, std::move(target));
     return hdc;
-}
-
-std::uint32_t GetTargetPixel(HDC target, std::int32_t x, std::int32_t y) {
-    const Context* context = registry().FindContext(target);
-    if (context == nullptr || !context->target || x < 0 || y < 0 || x >= context->width ||
-        y >= context->height)
-        return kInvalidColor;
-    return TargetToPacked(context->pixels[static_cast<std::size_t>(y) * context->width +
-                                          static_cast<std::size_t>(x)]);
 }
 
 TargetView ViewTarget(HDC target) {

@@ -60,8 +60,6 @@ inline constexpr std::uint32_t DSTINVERT = 0x00550009;
 inline constexpr std::uint32_t BLACKNESS = 0x00000042;
 inline constexpr std::uint32_t WHITENESS = 0x00FF0062;
 
-// Returned by GetTargetPixel for a position or handle that holds no pixel.
-inline constexpr std::uint32_t kInvalidColor = 0xFFFFFFFF;
 // Returned by SelectObject when the selection failed (0 means "nothing was selected before").
 inline constexpr HBITMAP kSelectError = 0xFFFFFFFF;
 
@@ -129,11 +127,13 @@ bool DeleteDC(HDC hdc);
 // Releases a section. Refused (false, and counted) while it is selected into a live context.
 bool DeleteObject(HBITMAP section);
 
-// A surface of its own, black, that a picture box paints: pixels 0x00RRGGBB, rows top-down.
+// A surface of its own, black, that a picture box paints.
 HDC CreateTargetSurface(std::int32_t width, std::int32_t height);
-// The packed colour (R + 256 x G + 65536 x B) of one pixel, kInvalidColor outside the surface.
-std::uint32_t GetTargetPixel(HDC target, std::int32_t x, std::int32_t y);
 
+// A target's pixels: each the colour in its low 24 bits (color::FromRgb32 reads it), rows
+// top-down, as the toolkit's own 32-bit images hold them, so that a picture box shows them as
+// they are. The top byte is the toolkit's: 0xFF, opaque, as Qt's images want it, in the software
+// surfaces; on Windows what GDI leaves in the DIB section, which it ignores.
 struct TargetView {
     std::int32_t width = 0;
     std::int32_t height = 0;

@@ -13,6 +13,7 @@
 #include <span>
 #include <utility>
 
+#include "core/color.h"
 #include "platform/surface.h"
 
 namespace ripper::platform::rules {
@@ -33,32 +34,21 @@ inline bool TargetSizeTaken(std::int32_t width, std::int32_t height) {
            std::int64_t{width} * height * 4 <= std::numeric_limits<std::int32_t>::max();
 }
 
-// One pixel of a bitmap row as a packed colour (R + 256 x G + 65536 x B), and back. Sixteen-bit
-// pixels are 5-5-5 words whose fields are read as eight times their value.
-inline std::uint32_t ReadDibPixel(const std::uint8_t* p, int bitCount) {
-    if (bitCount == 16) {
-        const unsigned word = p[0] | (p[1] << 8);
-        const unsigned r = ((word >> 10) & 31) << 3;
-        const unsigned g = ((word >> 5) & 31) << 3;
-        const unsigned b = (word & 31) << 3;
-        return r | (g << 8) | (b << 16);
-    }
-    return p[2] | (p[1] << 8) | (static_cast<std::uint32_t>(p[0]) << 16);
+// One pixel of a bitmap row as a colour, and back: 5-5-5 words at 16 bits, blue, green and red
+// bytes at 24 and 32 (whose fourth byte is written 0).
+inline color::Rgb ReadDibPixel(const std::uint8_t* p, int bitCount) {
+    if (bitCount == 16) return color::FromRgb555(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+    return color::LoadBgr(p);
 }
 
-inline void WriteDibPixel(std::uint8_t* p, int bitCount, std::uint32_t color) {
-    const unsigned r = color & 0xFF;
-    const unsigned g = (color >> 8) & 0xFF;
-    const unsigned b = (color >> 16) & 0xFF;
+inline void WriteDibPixel(std::uint8_t* p, int bitCount, color::Rgb c) {
     if (bitCount == 16) {
-        const unsigned word = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+        const std::uint16_t word = color::ToRgb555(c);
         p[0] = static_cast<std::uint8_t>(word);
         p[1] = static_cast<std::uint8_t>(word >> 8);
         return;
     }
-    p[0] = static_cast<std::uint8_t>(b);
-    p[1] = static_cast<std::uint8_t>(g);
-    p[2] = static_cast<std::uint8_t>(r);
+    color::StoreBgr(p, c);
     if (bitCount == 32) p[3] = 0;
 }
 

@@ -93,17 +93,19 @@ std::int32_t cBitMap::GetPixel(std::int32_t x, std::int32_t y, std::uint8_t& r, 
     if (x < 0 || y < 0 || y >= Height() || x >= Width() || imageDepth_ == 0) return 0;
     const std::uint8_t* p = Bits_.data() + Offset(x, y);
     if (imageDepth_ == 16) {
-        const unsigned word = p[0] | (p[1] << 8);
-        r = static_cast<std::uint8_t>((word & 0x7C00) / 128);
-        g = static_cast<std::uint8_t>((word & 0x03E0) / 4);
-        b = static_cast<std::uint8_t>((word & 0x001F) * 8);
-        return static_cast<std::int32_t>(word);
+        const auto word = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+        const color::Rgb c = color::FromRgb555(word);
+        r = c.R;
+        g = c.G;
+        b = c.B;
+        return word;
     }
-    r = p[2];
-    g = p[1];
-    b = p[0];
+    const color::Rgb c = color::LoadBgr(p);
+    r = c.R;
+    g = c.G;
+    b = c.B;
     if (imageDepth_ == 32) a = p[3];
-    return r + 256 * g + 65536 * b;
+    return static_cast<std::int32_t>(color::ToColorRef(c));
 }
 
 void cBitMap::DrawTo(platform::HDC TargetHDC, std::int32_t From_X, std::int32_t From_Y,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/color.h"
 #include "platform/surface.h"
 #include "raster/pixel_buffer.h"
 
@@ -170,28 +171,20 @@ inline void cBitMap::SetPixel(std::int32_t x, std::int32_t y, std::uint8_t r, st
     const auto mix = [level](unsigned stored, unsigned source) {
         return ((15 - level) * stored + level * source + 7) / 15;
     };
+    const auto mixed = [&mix, r, g, b](color::Rgb stored) {
+        return color::Rgb{static_cast<std::uint8_t>(mix(stored.R, r)),
+                          static_cast<std::uint8_t>(mix(stored.G, g)),
+                          static_cast<std::uint8_t>(mix(stored.B, b))};
+    };
     if (imageDepth_ == 16) {
-        unsigned red = r & 0xF8u, green = g & 0xF8u, blue = b & 0xF8u;
-        if (level != 15) {
-            const unsigned lo = p[0], hi = p[1];
-            red = mix((hi & 0x7Cu) * 2, r) & 0xF8u;
-            green = mix((hi & 0x03u) * 64 + (lo & 0xE0u) / 4, g) & 0xF8u;
-            blue = mix((lo & 0x1Fu) * 8, b) & 0xF8u;
-        }
-        const unsigned word = red * 128 + green * 4 + blue / 8;
+        const color::Rgb c =
+            level == 15 ? color::Rgb{r, g, b} : mixed(color::FromRgb555(p[0] | p[1] << 8));
+        const std::uint16_t word = color::ToRgb555(c);
         p[0] = static_cast<std::uint8_t>(word);
         p[1] = static_cast<std::uint8_t>(word >> 8);
         return;
     }
-    if (level == 15) {
-        p[0] = b;
-        p[1] = g;
-        p[2] = r;
-    } else {
-        p[0] = static_cast<std::uint8_t>(mix(p[0], b));
-        p[1] = static_cast<std::uint8_t>(mix(p[1], g));
-        p[2] = static_cast<std::uint8_t>(mix(p[2], r));
-    }
+    color::StoreBgr(p, level == 15 ? color::Rgb{r, g, b} : mixed(color::LoadBgr(p)));
     if (imageDepth_ == 32) p[3] = a;
 }
 

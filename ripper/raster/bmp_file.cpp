@@ -67,24 +67,25 @@ void ZeroRowPadding(std::span<std::uint8_t> rows, std::size_t stride, std::size_
         std::memset(rows.data() + at + used, 0, stride - used);
 }
 
-// The message for a header cBitMap does not take, or nothing when it takes it.
-const char* HeaderProblem(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& info,
-                          std::uint64_t fileSize) {
+}  // namespace
+
+Result<void> CheckTaken(const BmpHeaders& headers, std::uint64_t fileSize) {
+    const BITMAPINFOHEADER& info = headers.info;
+    const auto refused = [](const char* message) { return Error{{}, message}; };
     if (info.biBitCount != 16 && info.biBitCount != 24 && info.biBitCount != 32)
-        return kDepthNotSupported;
-    if (info.biSize != platform::kInfoHeaderSize) return kHeaderNotSupported;
-    if (info.biCompression != platform::BI_RGB) return kCompressionNotSupported;
-    if (info.biHeight < 0) return kTopDownNotSupported;
-    if (!PictureSizeTaken(info.biWidth, info.biHeight, info.biBitCount)) return kSizeNotSupported;
+        return refused(kDepthNotSupported);
+    if (info.biSize != platform::kInfoHeaderSize) return refused(kHeaderNotSupported);
+    if (info.biCompression != platform::BI_RGB) return refused(kCompressionNotSupported);
+    if (info.biHeight < 0) return refused(kTopDownNotSupported);
+    if (!PictureSizeTaken(info.biWidth, info.biHeight, info.biBitCount))
+        return refused(kSizeNotSupported);
     const auto rowsSize = static_cast<std::uint64_t>(
         platform::DibStride(info.biWidth, info.biBitCount) * info.biHeight);
-    if (file.bfOffBits < kHeadersSize || file.bfOffBits > fileSize ||
-        rowsSize > fileSize - file.bfOffBits)
-        return kPixelsMissing;
-    return nullptr;
+    if (headers.rowsOffset < kHeadersSize || headers.rowsOffset > fileSize ||
+        rowsSize > fileSize - headers.rowsOffset)
+        return refused(kPixelsMissing);
+    return {};
 }
-
-}  // namespace
 
 std::array<std::uint8_t, kFileHeaderSize> EncodeFileHeader(const BITMAPFILEHEADER& header) {
     std::array<std::uint8_t, kFileHeaderSize> bytes{};
@@ -155,7 +156,6 @@ Result<BmpHeaders> DecodeBmpHeaders(std::span<const std::uint8_t> start, std::ui
     BmpHeaders headers;
     headers.info = DecodeInfoHeader(start.subspan<kFileHeaderSize, platform::kInfoHeaderSize>());
     headers.rowsOffset = header.bfOffBits;
-    headers.refusal = HeaderProblem(header, headers.info, fileSize);
     return headers;
 }
 
@@ -166,23 +166,25 @@ namespace {
 template <typename ReadRows>
 Result<BmpPicture> ReadPicture(std::span<const std::uint8_t> start, std::uint64_t fileSize,
                                const std::string& file, ReadRows readRows) {
-    BmpPicture picture{RIPPER_TRY(DecodeBmpHeaders(start, fileSize, file)), {}};
-    const BITMAPINFOHEADER& info = picture.headers.info;
-    if (picture.headers.refusal) return picture;
+    const BmpHeaders headers = RIPPER_TRY(DecodeBmpHeaders(start, fileSize, file));
+    if (Result<void> taken = CheckTaken(headers, fileSize); !taken)
+        return BmpPicture{headers, std::move(taken).error()};
+    const BITMAPINFOHEADER& info = headers.info;
     const auto stride =
         static_cast<std::size_t>(platform::DibStride(info.biWidth, info.biBitCount));
     const auto height = static_cast<std::size_t>(info.biHeight);
+    PixelBuffer rows;
     try {
-        picture.rows = PixelBuffer(stride * height);
+        rows = PixelBuffer(stride * height);
     } catch (const std::bad_alloc&) {
         return Error{file, "There is not enough memory for this picture (" +
                                std::to_string(info.biWidth) + " x " + std::to_string(height) +
                                " pixels at " + std::to_string(info.biBitCount) + " bits)."};
     }
-    RIPPER_TRY(readRows(picture.headers.rowsOffset, std::span<std::uint8_t>(picture.rows)));
-    ZeroRowPadding(picture.rows, stride,
+    RIPPER_TRY(readRows(headers.rowsOffset, std::span<std::uint8_t>(rows)));
+    ZeroRowPadding(rows, stride,
                    (static_cast<std::size_t>(info.biWidth) * info.biBitCount + 7) / 8);
-    return picture;
+    return BmpPicture{headers, std::move(rows)};
 }
 
 }  // namespace
@@ -219,9 +221,9 @@ Result<void> WriteBmpFile(const std::string& path, const BITMAPINFOHEADER& info,
     file.bfSize = static_cast<std::uint32_t>(kHeadersSize + rows.size());
     file.bfOffBits = kHeadersSize;
     platform::SafeFileWriter writer(path);
-    writer.Write(EncodeFileHeader(file));
-    writer.Write(EncodeInfoHeader(info));
-    writer.Write(rows);
+    RIPPER_TRY(writer.Write(EncodeFileHeader(file)));
+    RIPPER_TRY(writer.Write(EncodeInfoHeader(info)));
+    RIPPER_TRY(writer.Write(rows));
     return writer.Commit();
 }
 
@@ -266,11 +268,11 @@ void cBitMap::Load(std::string FromFile) {
     ReleaseHandles();
     const BmpHeaders& headers = file->headers;
     SetGeometry(headers.info);
-    if (headers.refusal) return Refuse(headers.refusal);
+    if (!file->rows) return Refuse(file->rows.error().what.c_str());
 
     stride_ = static_cast<std::size_t>(
         platform::DibStride(headers.info.biWidth, headers.info.biBitCount));
-    Bits_ = std::move(file->rows);
+    Bits_ = std::move(*file->rows);
     imageDepth_ = headers.info.biBitCount;
     CreateSurface();
     // The section starts with the file's picture, as drawing code reaching it through hDC

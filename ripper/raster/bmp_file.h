@@ -33,27 +33,29 @@ std::array<std::uint8_t, platform::kInfoHeaderSize> EncodeInfoHeader(
 platform::BITMAPINFOHEADER DecodeInfoHeader(
     std::span<const std::uint8_t, platform::kInfoHeaderSize> bytes);
 
-// What a bitmap file's headers say, once they have been checked against the file's length.
+// What a bitmap file's headers say.
 struct BmpHeaders {
     platform::BITMAPINFOHEADER info;  // the 40 bytes at offset 14, as stored
     std::uint32_t rowsOffset = 0;     // bfOffBits
-    // The message for a header cBitMap does not take (a depth other than 16, 24 or 32 first,
-    // then the header size, compression, top-down rows, size, rows missing from the file);
-    // nullptr when it takes it.
-    const char* refusal = nullptr;
 };
 
-// Checks the headers at the start of a file of fileSize bytes (at least the 54 bytes of the two
+// Reads the headers at the start of a file of fileSize bytes (at least the 54 bytes of the two
 // headers must be given). An error for a file that is no bitmap: shorter than its headers, or
 // not starting with "BM". Nothing is allocated.
 Result<BmpHeaders> DecodeBmpHeaders(std::span<const std::uint8_t> start, std::uint64_t fileSize,
                                     const std::string& file = {});
 
-// A bitmap file read: its headers and, when they are taken, its rows as cBitMap lays them out
-// (stride x height bytes, bottom row first, row padding zeroed).
+// Nothing when cBitMap takes the headers of a file of fileSize bytes. Otherwise an error of no
+// file whose text is the message for the first thing it does not take (a depth other than 16,
+// 24 or 32, then the header size, compression, top-down rows, size, rows missing from the
+// file), which cBitMap shows in a box of its own.
+Result<void> CheckTaken(const BmpHeaders& headers, std::uint64_t fileSize);
+
+// A bitmap file read: its headers, and its rows as cBitMap lays them out (stride x height bytes,
+// bottom row first, row padding zeroed) or, for headers it does not take, why (CheckTaken).
 struct BmpPicture {
     BmpHeaders headers;
-    PixelBuffer rows;  // empty when the header is refused
+    Result<PixelBuffer> rows;
 };
 
 // Reads a bitmap file: the file opened once, its headers checked before anything is allocated,

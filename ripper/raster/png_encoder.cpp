@@ -57,7 +57,7 @@ struct PngEncoder::State {
     std::size_t chunkUsed = 0;  // deflated bytes in it
 
     // A chunk whose data lies at data + 8 with room for 4 bytes after it.
-    bool Emit(const char* type, std::uint8_t* data, std::size_t length) {
+    Result<void> Emit(const char* type, std::uint8_t* data, std::size_t length) {
         PutBigEndian(data, static_cast<std::uint32_t>(length));
         std::memcpy(data + 4, type, 4);
         PutBigEndian(data + 8 + length, crc32_gzip_refl(0, data + 4, length + 4));
@@ -74,7 +74,9 @@ PngEncoder::PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalet
     s.height = height;
     if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu ||
         palette.count < 1 || palette.count > 256 || palette.alphaCount > palette.count) {
-        error_ = "The PNG encoder failed (a picture of this size or palette cannot be written).";
+        failed_ = Error{{},
+                        "The PNG encoder failed (a picture of this size or palette cannot be "
+                        "written)."};
         return;
     }
     level = std::clamp(level, 0, 3);
@@ -119,24 +121,27 @@ PngEncoder::PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalet
     close("IHDR", 13);
     close("PLTE", static_cast<std::size_t>(3 * palette.count));
     if (palette.alphaCount > 0) close("tRNS", static_cast<std::size_t>(palette.alphaCount));
-    if (!sink.Write({head, static_cast<std::size_t>(at - head)}))
-        error_ = "The file could not be written.";
+    if (Result<void> written = sink.Write({head, static_cast<std::size_t>(at - head)}); !written)
+        failed_ = std::move(written).error();
 }
 
 PngEncoder::~PngEncoder() = default;
 
-bool PngEncoder::Row(std::span<const std::uint8_t> indices) {
-    if (!ok()) return false;
+Result<void> PngEncoder::Fail(Error error) {
+    failed_ = std::move(error);
+    return *failed_;
+}
+
+Result<void> PngEncoder::Row(std::span<const std::uint8_t> indices) {
+    if (failed_) return *failed_;
     State& s = *state_;
-    if (indices.size() != s.width || s.rows == s.height) {
-        error_ = "The PNG encoder failed (a row that does not belong to the picture).";
-        return false;
-    }
+    if (indices.size() != s.width || s.rows == s.height)
+        return Fail({{}, "The PNG encoder failed (a row that does not belong to the picture)."});
     s.input[s.inputUsed] = 0;
     std::memcpy(s.input.get() + s.inputUsed + 1, indices.data(), indices.size());
     s.inputUsed += indices.size() + 1;
     const bool last = ++s.rows == s.height;
-    if (!last && s.inputBytes - s.inputUsed >= indices.size() + 1) return true;
+    if (!last && s.inputBytes - s.inputUsed >= indices.size() + 1) return {};
 
     isal_zstream& stream = *s.stream;
     stream.next_in = s.input.get();
@@ -145,17 +150,14 @@ bool PngEncoder::Row(std::span<const std::uint8_t> indices) {
     do {
         stream.next_out = s.chunk.get() + 8 + s.chunkUsed;
         stream.avail_out = static_cast<std::uint32_t>(kIdatBytes - s.chunkUsed);
-        if (const int result = isal_deflate(&stream); result != COMP_OK) {
-            error_ = "The PNG encoder failed (igzip error " + std::to_string(result) + ").";
-            return false;
-        }
+        if (const int result = isal_deflate(&stream); result != COMP_OK)
+            return Fail(
+                {{}, "The PNG encoder failed (igzip error " + std::to_string(result) + ")."});
         s.chunkUsed = kIdatBytes - stream.avail_out;
         const bool done = last && stream.avail_in == 0 && stream.internal_state.state == ZSTATE_END;
         if (s.chunkUsed == kIdatBytes || (done && s.chunkUsed > 0)) {
-            if (!s.Emit("IDAT", s.chunk.get(), s.chunkUsed)) {
-                error_ = "The file could not be written.";
-                return false;
-            }
+            if (Result<void> emitted = s.Emit("IDAT", s.chunk.get(), s.chunkUsed); !emitted)
+                return Fail(std::move(emitted).error());
             s.chunkUsed = 0;
         }
         if (done) break;
@@ -163,12 +165,10 @@ bool PngEncoder::Row(std::span<const std::uint8_t> indices) {
     s.inputUsed = 0;
     if (last) {
         std::uint8_t end[12];
-        if (!s.Emit("IEND", end, 0)) {
-            error_ = "The file could not be written.";
-            return false;
-        }
+        if (Result<void> emitted = s.Emit("IEND", end, 0); !emitted)
+            return Fail(std::move(emitted).error());
     }
-    return true;
+    return {};
 }
 
 }  // namespace ripper::raster

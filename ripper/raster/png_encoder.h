@@ -5,10 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
-#include <string>
 
 #include "core/byte_sink.h"
+#include "core/result.h"
 
 namespace ripper::raster {
 
@@ -31,16 +32,16 @@ public:
     PngEncoder& operator=(const PngEncoder&) = delete;
 
     // The next row, top row first: width colour indices. The file is complete after the last
-    // row. False once anything has failed (the sink refused bytes, or the encoder did); error()
-    // then says why.
-    bool Row(std::span<const std::uint8_t> indices);
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
+    // row. An error once anything has failed, here or before (the sink's own when it refused
+    // bytes), and for every row after: the sink is handed nothing more.
+    Result<void> Row(std::span<const std::uint8_t> indices);
 
 private:
+    Result<void> Fail(Error error);
+
     struct State;
     std::unique_ptr<State> state_;
-    std::string error_;
+    std::optional<Error> failed_;
 };
 
 }  // namespace ripper::raster

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/color.h"
 #include "savestate/byte_reader.h"
 
 namespace ripper::savestate {
@@ -174,7 +175,7 @@ ImageRead ReadMednafen(std::span<const std::uint8_t> bytes, MachineImage& image)
     CopyBytes(*ram, image.workRam);
     CopySwapped(*vram, image.vram);
     CopyColors(*cram, image.cram, [](std::uint8_t lo, std::uint8_t hi) {
-        return ColorFromRgb333(static_cast<std::uint16_t>(hi << 8 | lo));
+        return color::WordFromRgb333(static_cast<std::uint16_t>(hi << 8 | lo));
     });
     if (z80) CopyBytes(*z80, image.z80Ram);
     return {{}, z80.has_value()};
@@ -197,7 +198,7 @@ ImageRead ReadGenesisPlusGX(std::span<const std::uint8_t> bytes, MachineImage& i
     CopyBytes(bytes.subspan(kGpgxZ80Ram), image.z80Ram);
     CopySwapped(bytes.subspan(kGpgxVram), image.vram);
     CopyColors(bytes.subspan(kGpgxCram), image.cram, [](std::uint8_t lo, std::uint8_t hi) {
-        return ColorFromBgr333(static_cast<std::uint16_t>(hi << 8 | lo));
+        return color::WordFromBgr333(static_cast<std::uint16_t>(hi << 8 | lo));
     });
     return {{}, true};
 }

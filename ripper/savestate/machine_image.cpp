@@ -26,21 +26,4 @@ std::array<std::uint16_t, kCramColors> GensCram(std::span<const std::uint8_t> ge
     return cram;
 }
 
-namespace {
-
-// Each component's three bits go to the top of its nibble: 0000BBB0GGG0RRR0.
-std::uint16_t ColorWord(unsigned red, unsigned green, unsigned blue) {
-    return static_cast<std::uint16_t>((blue & 7) << 9 | (green & 7) << 5 | (red & 7) << 1);
-}
-
-}  // namespace
-
-std::uint16_t ColorFromBgr333(std::uint16_t packed) {
-    return ColorWord(packed, packed >> 3, packed >> 6);
-}
-
-std::uint16_t ColorFromRgb333(std::uint16_t packed) {
-    return ColorWord(packed >> 6, packed >> 3, packed);
-}
-
 }  // namespace ripper::savestate

@@ -39,9 +39,4 @@ std::vector<std::uint8_t> GensLayout(const MachineImage& image);
 // end before them.
 std::array<std::uint16_t, kCramColors> GensCram(std::span<const std::uint8_t> gens);
 
-// Colour words from the packed 9-bit forms emulators keep: three bits a component, the given
-// component in the top three bits (bits 8-6), the middle one in bits 5-3 and the third in 2-0.
-std::uint16_t ColorFromBgr333(std::uint16_t packed);  // blue 8-6, green 5-3, red 2-0
-std::uint16_t ColorFromRgb333(std::uint16_t packed);  // red 8-6, green 5-3, blue 2-0
-
 }  // namespace ripper::savestate

@@ -144,7 +144,7 @@ namespace {
 // The device-context family paints each pixel with the context's per-pixel call.
 auto OntoContext(const LevelArt& art, platform::HDC hdc) {
     return LiteralDrawing(art, [hdc](int px, int py, const levelart::PalColor& c, int, int) {
-        platform::SetPixelV(hdc, px, py, c.R + 256u * c.G + 65536u * c.B);
+        platform::SetPixelV(hdc, px, py, color::ToColorRef(c));
     });
 }
 

@@ -27,18 +27,6 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 // before, took five times as long for 288 KB.)
 constexpr int kPngCompressionLevel = 1;
 
-Error SinkRefused() { return {{}, "The file could not be written."}; }
-
-// Hands the bytes to a file being saved.
-class FileSink : public ByteSink {
-public:
-    explicit FileSink(platform::SafeFileWriter& writer) : writer_(writer) {}
-    bool Write(std::span<const std::uint8_t> bytes) override { return writer_.Write(bytes); }
-
-private:
-    platform::SafeFileWriter& writer_;
-};
-
 }  // namespace
 
 std::optional<std::string> BmpSizeProblem(std::int64_t width, std::int64_t height) {
@@ -87,8 +75,8 @@ Result<void> WriteBmp(const Picture& picture, ByteSink& sink) {
     file.bfType = raster::kBmpType;
     file.bfSize = raster::kHeadersSize + info.biSizeImage;
     file.bfOffBits = raster::kHeadersSize;
-    if (!sink.Write(raster::EncodeFileHeader(file)) || !sink.Write(raster::EncodeInfoHeader(info)))
-        return SinkRefused();
+    RIPPER_TRY(sink.Write(raster::EncodeFileHeader(file)));
+    RIPPER_TRY(sink.Write(raster::EncodeInfoHeader(info)));
 
     // Not cleared: the bands draw every pixel of it, and only the rows' padding, which no band
     // writes, is cleared, once.
@@ -104,7 +92,7 @@ Result<void> WriteBmp(const Picture& picture, ByteSink& sink) {
         picture.Band(band, bandStart + bandBytes - stride, -static_cast<std::ptrdiff_t>(stride));
         filled += bandBytes;
         if (filled == chunkBytes || band == 0) {
-            if (!sink.Write(std::span(chunk.get(), filled))) return SinkRefused();
+            RIPPER_TRY(sink.Write(std::span(chunk.get(), filled)));
             filled = 0;
         }
     }
@@ -130,13 +118,12 @@ Result<void> WritePng(const Picture& picture, const levelart::PalleteTable& pall
                                static_cast<std::uint32_t>(picture.Height()), palette,
                                options.compressionLevel, sink);
     std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * bandHeight);
-    for (int b = 0; b * bandHeight < picture.Height() && encoder.ok(); ++b) {
+    for (int b = 0; b * bandHeight < picture.Height(); ++b) {
         picture.Band(b, band.data(), width);
         for (int y = 0; y < bandHeight; ++y)
-            if (!encoder.Row(std::span(band).subspan(static_cast<std::size_t>(y) * width, width)))
-                break;
+            RIPPER_TRY(
+                encoder.Row(std::span(band).subspan(static_cast<std::size_t>(y) * width, width)));
     }
-    if (!encoder.ok()) return Error{{}, encoder.error()};
     return {};
 }
 
@@ -157,10 +144,12 @@ Result<void> ArtWriter::Save(const Picture& picture, const std::string& path) {
                              : PngSizeProblem(picture.Width(), picture.Height());
     if (problem) return Error{path, *problem};
     platform::SafeFileWriter writer(path);
-    FileSink sink(writer);
-    const Result<void> written = Write(picture, sink);
-    // The writer's own error says best what went wrong with the file.
-    if (!written && writer.ok()) return Error{path, written.error().what};
+    if (Result<void> written = Write(picture, writer); !written) {
+        // The file's own errors name it already; the encoder's are about this file too.
+        Error error = std::move(written).error();
+        if (error.file.empty()) error.file = path;
+        return error;
+    }
     return writer.Commit();
 }
 

@@ -5,7 +5,7 @@
 
 namespace ripper::tiles {
 
-SheetLayout LayoutOf(SheetFile file) {
+Sheet SheetOf(SheetFile file) {
     switch (file) {
         case SheetFile::Tiles16x16:
             return {16, 16368, 0, 1023, 16};

@@ -23,7 +23,7 @@ enum class SheetFile {
     Tiles256x256Second,  // tiles 63 to 127
 };
 
-struct SheetLayout {
+struct Sheet {
     int width;
     int height;
     int first;  // the tiles drawn, from first to last, one under the other
@@ -31,20 +31,20 @@ struct SheetLayout {
     int tileHeight;  // 16, 128 or 256
 };
 
-SheetLayout LayoutOf(SheetFile file);
+Sheet SheetOf(SheetFile file);
 
 // A sheet file as a picture of 16x16 cells: one cell column for the 16x16 sheet, 8 or 16 for
 // the large tiles, whose cells carry their own flips. Tiles drawn below the sheet's last row
 // leave nothing: the rows are those the sheet holds.
 class SheetPicture : public CellPicture {
 public:
-    SheetPicture(TileCache& tiles, SheetFile file) : CellPicture(tiles), sheet_(LayoutOf(file)) {}
+    SheetPicture(TileCache& tiles, SheetFile file) : CellPicture(tiles), sheet_(SheetOf(file)) {}
     int Columns() const override { return sheet_.width / 16; }
     int Rows() const override { return sheet_.height / 16; }
     void CellRow(int row, std::span<Cell> cells) const override;
 
 private:
-    SheetLayout sheet_;
+    Sheet sheet_;
 };
 
 // The window's three dump commands: each asks for its file names through the current dialogs

@@ -17,16 +17,14 @@ void Encode(const levelart::PalColor& c, int line, int index, PixelFormat format
             out[0] = static_cast<std::uint8_t>(line * levelart::kColorsPerLine + index);
             break;
         case PixelFormat::Rgb555: {
-            const unsigned word = (c.R & 0xF8u) * 128 + (c.G & 0xF8u) * 4 + (c.B & 0xF8u) / 8;
+            const std::uint16_t word = color::ToRgb555(c);
             out[0] = static_cast<std::uint8_t>(word);
             out[1] = static_cast<std::uint8_t>(word >> 8);
             break;
         }
         case PixelFormat::Bgr24:
         case PixelFormat::Bgra32:
-            out[0] = c.B;
-            out[1] = c.G;
-            out[2] = c.R;
+            color::StoreBgr(out, c);
             out[3] = 0;
             break;
     }

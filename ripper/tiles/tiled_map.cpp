@@ -53,16 +53,16 @@ private:
     int scale_;
 };
 
-bool Put(ByteSink& sink, const std::string& text) {
+Result<void> Put(ByteSink& sink, const std::string& text) {
     return sink.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-bool Layer(ByteSink& sink, int id, const char* name, const LayoutPlane& plane, const Cells& cells,
-           int width, int height) {
+Result<void> Layer(ByteSink& sink, int id, const char* name, const LayoutPlane& plane,
+                   const Cells& cells, int width, int height) {
     std::string line = " <layer id=\"" + std::to_string(id) + "\" name=\"" + name + "\" width=\"" +
                        std::to_string(width) + "\" height=\"" + std::to_string(height) +
                        "\">\n  <data encoding=\"csv\">\n";
-    if (!Put(sink, line)) return false;
+    RIPPER_TRY(Put(sink, line));
     for (int row = 0; row < height; ++row) {
         line.clear();
         for (int column = 0; column < width; ++column) {
@@ -70,20 +70,10 @@ bool Layer(ByteSink& sink, int id, const char* name, const LayoutPlane& plane, c
             if (column + 1 < width || row + 1 < height) line += ',';
         }
         line += '\n';
-        if (!Put(sink, line)) return false;
+        RIPPER_TRY(Put(sink, line));
     }
     return Put(sink, "</data>\n </layer>\n");
 }
-
-// Hands the bytes to a file being saved.
-class FileSink : public ByteSink {
-public:
-    explicit FileSink(platform::SafeFileWriter& writer) : writer_(writer) {}
-    bool Write(std::span<const std::uint8_t> bytes) override { return writer_.Write(bytes); }
-
-private:
-    platform::SafeFileWriter& writer_;
-};
 
 }  // namespace
 
@@ -143,9 +133,9 @@ std::string XmlAttribute(const std::string& text) {
     return escaped;
 }
 
-bool WriteTiledMap(ByteSink& sink, const TiledFiles& files, const LayoutPlane& foreground,
-                   const LayoutPlane& background, LoadAs kind, const levelart::LevelArt& art,
-                   TiledTiles tiles) {
+Result<void> WriteTiledMap(ByteSink& sink, const TiledFiles& files, const LayoutPlane& foreground,
+                           const LayoutPlane& background, LoadAs kind,
+                           const levelart::LevelArt& art, TiledTiles tiles) {
     const Cells cells(kind, art, tiles);
     const int width = std::max(foreground.columns, background.columns) * cells.scale();
     const int height = std::max(foreground.rows, background.rows) * cells.scale();
@@ -158,16 +148,17 @@ bool WriteTiledMap(ByteSink& sink, const TiledFiles& files, const LayoutPlane& f
         "\" infinite=\"0\" nextlayerid=\"3\" nextobjectid=\"1\">\n <tileset firstgid=\"1\" "
         "source=\"" +
         XmlAttribute(LeafName(files.tileset)) + "\"/>\n";
-    return Put(sink, head) && Layer(sink, 1, "bg", background, cells, width, height) &&
-           Layer(sink, 2, "fg", foreground, cells, width, height) && Put(sink, "</map>\n");
+    RIPPER_TRY(Put(sink, head));
+    RIPPER_TRY(Layer(sink, 1, "bg", background, cells, width, height));
+    RIPPER_TRY(Layer(sink, 2, "fg", foreground, cells, width, height));
+    return Put(sink, "</map>\n");
 }
 
 Result<void> SaveTiledMap(const TiledFiles& files, const LayoutPlane& foreground,
                           const LayoutPlane& background, LoadAs kind, const levelart::LevelArt& art,
                           TiledTiles tiles) {
     platform::SafeFileWriter writer(files.map);
-    FileSink sink(writer);
-    WriteTiledMap(sink, files, foreground, background, kind, art, tiles);
+    RIPPER_TRY(WriteTiledMap(writer, files, foreground, background, kind, art, tiles));
     return writer.Commit();
 }
 

@@ -45,11 +45,12 @@ inline constexpr std::uint32_t kTiledFlipVertical = 0x40000000u;
 
 // The map: as large as the larger plane; the background layer "bg" first, drawn first, the
 // foreground "fg" over it; each layer's cells outside its own plane empty (0). The planes are
-// the trimmed ones the level pictures draw. Written a row at a time, however large; false when
-// the sink refused.
-bool WriteTiledMap(ByteSink& sink, const TiledFiles& files, const levelart::LayoutPlane& foreground,
-                   const levelart::LayoutPlane& background, levelart::LoadAs kind,
-                   const levelart::LevelArt& art, TiledTiles tiles);
+// the trimmed ones the level pictures draw. Written a row at a time, however large; the sink's
+// error when it refused bytes.
+Result<void> WriteTiledMap(ByteSink& sink, const TiledFiles& files,
+                           const levelart::LayoutPlane& foreground,
+                           const levelart::LayoutPlane& background, levelart::LoadAs kind,
+                           const levelart::LevelArt& art, TiledTiles tiles);
 // The same saved as files.map.
 Result<void> SaveTiledMap(const TiledFiles& files, const levelart::LayoutPlane& foreground,
                           const levelart::LayoutPlane& background, levelart::LoadAs kind,

@@ -5,7 +5,7 @@
 namespace ripper::ui {
 
 QPoint frmAbout::ScreenPlace() {
-    const forms::ScreenPlace place = forms::AboutLayout().place.value();
+    const forms::ScreenPlace place = forms::AboutTable().place.value();
     return QPoint(forms::Px(place.left), forms::Px(place.top));
 }
 
@@ -13,7 +13,7 @@ frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       form_(*this) {
-    BuildForm(this, forms::AboutLayout());
+    BuildForm(this, forms::AboutTable());
     Label1 = Made<QLabel>(this, "Label1");
     Label2 = Made<QLabel>(this, "Label2");
     Label3 = Made<QLabel>(this, "Label3");
@@ -29,7 +29,7 @@ frmAbout::frmAbout(QWidget* parent)
     Label8->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label8->setFocusPolicy(Qt::NoFocus);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { form_.Command1_Click(); });
+    BindCommands(this, form_.Commands());
 }
 
 }  // namespace ripper::ui

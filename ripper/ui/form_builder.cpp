@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
 #include <map>
@@ -17,8 +18,6 @@
 #include "ui/window_icon.h"
 
 namespace ripper::ui {
-
-namespace {
 
 using forms::ControlKind;
 
@@ -69,11 +68,13 @@ QWidget* MakeWidget(const forms::Control& control, QWidget* parent) {
         }
         case ControlKind::Shape:
             return new SwatchShape(parent);
+        case ControlKind::Option:
+            return new QRadioButton(caption, parent);
+        case ControlKind::List:
+            return new QComboBox(parent);
     }
     return nullptr;
 }
-
-}  // namespace
 
 QString QtString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -99,18 +100,30 @@ std::optional<std::string> DroppedFile(const QMimeData* data) {
     return url.toLocalFile().toStdString();
 }
 
-void BuildForm(QWidget* form, const forms::FormLayout& layout) {
-    form->setObjectName(QtString(layout.name));
-    form->setWindowTitle(QtString(layout.caption));
+void BindCommands(QWidget* window, const std::vector<forms::Command>& commands) {
+    for (const forms::Command& command : commands) {
+        QWidget* widget = window->findChild<QWidget*>(QtString(command.control));
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && command.click)
+            QObject::connect(button, &QAbstractButton::clicked, window, command.click);
+        else if (auto* bar = qobject_cast<QScrollBar*>(widget); bar && command.change)
+            QObject::connect(bar, &QScrollBar::valueChanged, window, command.change);
+        else if (auto* list = qobject_cast<QComboBox*>(widget); list && command.change)
+            QObject::connect(list, &QComboBox::currentIndexChanged, window, command.change);
+    }
+}
+
+void BuildForm(QWidget* form, const forms::FormTable& table) {
+    form->setObjectName(QtString(table.name));
+    form->setWindowTitle(QtString(table.caption));
     form->setWindowIcon(WindowIcon());
-    form->setFixedSize(TwipsSize(layout.width, layout.height));
+    form->setFixedSize(TwipsSize(table.width, table.height));
     form->setFont(FormFont());
-    if (layout.place) form->move(forms::Px(layout.place->left), forms::Px(layout.place->top));
+    if (table.place) form->move(forms::Px(table.place->left), forms::Px(table.place->top));
 
     std::map<std::string_view, QWidget*> frames;
     std::map<const forms::Control*, QWidget*> made;
     std::vector<std::pair<int, QWidget*>> tabOrder;
-    for (const forms::Control& control : layout.controls) {
+    for (const forms::Control& control : table.controls) {
         QWidget* parent = control.parent.empty() ? form : frames.at(control.parent);
         QWidget* widget = MakeWidget(control, parent);
         widget->setObjectName(QString::fromStdString(forms::ControlName(control)));
@@ -122,7 +135,7 @@ void BuildForm(QWidget* form, const forms::FormLayout& layout) {
 
     // Which control lies over which, as in every window: a frame's controls, its children, are
     // over it anyway; among siblings each is raised over those the stacking puts below it.
-    const std::vector<const forms::Control*> stack = forms::StackingOrder(layout);
+    const std::vector<const forms::Control*> stack = forms::StackingOrder(table);
     for (auto control = stack.rbegin(); control != stack.rend(); ++control) made[*control]->raise();
 
     std::sort(tabOrder.begin(), tabOrder.end(),

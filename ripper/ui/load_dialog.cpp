@@ -9,7 +9,7 @@ frmLoad::frmLoad(levelart::ModVars& vars, QWidget* parent, const std::string& dr
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       form_(vars, *this, dropped) {
     setAcceptDrops(true);
-    BuildForm(this, forms::LoadLayout());
+    BuildForm(this, forms::LoadTable());
     frmSave = Made<QGroupBox>(this, "frmSave");
     txtFile = Made<QLineEdit>(this, "txtFile");
     cmdBrowse = Made<QPushButton>(this, "cmdBrowse");
@@ -18,9 +18,7 @@ frmLoad::frmLoad(levelart::ModVars& vars, QWidget* parent, const std::string& dr
     cmdLoad = Made<QPushButton>(this, "cmdLoad");
     cmdCancel = Made<QPushButton>(this, "cmdCancel");
 
-    connect(cmdBrowse, &QPushButton::clicked, this, [this] { form_.cmdBrowse_Click(); });
-    connect(cmdLoad, &QPushButton::clicked, this, [this] { form_.cmdLoad_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { form_.cmdCancel_Click(); });
+    BindCommands(this, form_.Commands());
     form_.Form_Load();
 }
 

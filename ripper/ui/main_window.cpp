@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "core/color.h"
 #include "ui/about_box.h"
 #include "ui/form_builder.h"
 #include "ui/level_window.h"
@@ -16,7 +17,7 @@ frmMain::frmMain(levelart::ModVars& vars, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint),
       vars_(vars) {
-    BuildForm(this, forms::MainLayout());
+    BuildForm(this, forms::MainTable());
     cmdLoad = Made<QPushButton>(this, "cmdLoad");
     VScroll2 = Made<QScrollBar>(this, "VScroll2");
     Picture1 = Made<PictureBox>(this, "Picture1");
@@ -35,19 +36,11 @@ frmMain::frmMain(levelart::ModVars& vars, QWidget* parent)
     setAcceptDrops(true);
     form_.emplace(vars_, *this);
     forms::MainForm& form = *form_;
-    connect(cmdLoad, &QPushButton::clicked, this, [&form] { form.cmdLoad_Click(); });
-    connect(cmdAbout, &QPushButton::clicked, this, [&form] { form.cmdAbout_Click(); });
-    connect(Command1, &QPushButton::clicked, this, [&form] { form.Command1_Click(); });
-    connect(cmdSave16x16, &QPushButton::clicked, this, [&form] { form.cmdSave16x16_Click(); });
-    connect(cmdSave128x128, &QPushButton::clicked, this, [&form] { form.cmdSave128x128_Click(); });
-    connect(cmd256x256, &QPushButton::clicked, this, [&form] { form.cmd256x256_Click(); });
-    connect(VScroll2, &QScrollBar::valueChanged, this, [&form](int v) { form.VScroll2_Change(v); });
-    connect(VScroll3, &QScrollBar::valueChanged, this, [&form](int v) { form.VScroll3_Change(v); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [&form](int v) { form.VScroll1_Change(v); });
+    BindCommands(this, form.Commands());
 
     // The menus are the form's, so that every window offers the same ones: a control has one
     // when the form gives it items, and the items are asked for each time, as they are then.
-    for (const forms::Control& control : forms::MainLayout().controls) {
+    for (const forms::Control& control : forms::MainTable().controls) {
         if (form.ContextMenuOf(control.name).empty()) continue;
         QWidget* widget = Made<QWidget>(this, QString::fromStdString(forms::ControlName(control)));
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -111,7 +104,8 @@ void frmMain::CopyToClipboard(const forms::ClipboardPicture& picture) {
     for (int y = 0; y < picture.height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < picture.width; ++x)
-            row[x] = picture.pixels[static_cast<std::size_t>(y) * picture.width + x] | 0xFF000000u;
+            row[x] = color::ToArgb32(
+                color::FromRgb32(picture.pixels[static_cast<std::size_t>(y) * picture.width + x]));
     }
     QGuiApplication::clipboard()->setImage(image);
 }

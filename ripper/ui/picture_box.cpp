@@ -20,13 +20,9 @@ void PictureBox::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // The surface holds 0x00RRGGBB words; Qt's RGB32 wants the top byte 0xFF.
-    QImage image(view.width, view.height, QImage::Format_RGB32);
-    for (int y = 0; y < view.height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const std::uint32_t* source = view.pixels.data() + static_cast<std::size_t>(y) * view.width;
-        for (int x = 0; x < view.width; ++x) row[x] = source[x] | 0xFF000000u;
-    }
+    // The surface holds Qt's own 32-bit pixels: shown as they are, neither copied nor converted.
+    const QImage image(reinterpret_cast<const uchar*>(view.pixels.data()), view.width, view.height,
+                       static_cast<qsizetype>(view.width) * 4, QImage::Format_RGB32);
     painter.drawImage(0, 0, image);
 }
 

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "core/color.h"
+
 namespace ripper::ui {
 
 namespace {
@@ -79,10 +81,10 @@ platform::SaveChoice QtDialogs::SaveFileAs(const platform::FileDialogSetup& setu
 platform::ColorChoice QtDialogs::ChooseColor() {
     const QColor color = QColorDialog::getColor(Qt::black, parentWidget());
     if (!color.isValid()) return {};
-    const auto packed = static_cast<std::uint32_t>(color.red()) |
-                        static_cast<std::uint32_t>(color.green()) << 8 |
-                        static_cast<std::uint32_t>(color.blue()) << 16;
-    return {packed, true};
+    return {color::ToColorRef({static_cast<std::uint8_t>(color.red()),
+                               static_cast<std::uint8_t>(color.green()),
+                               static_cast<std::uint8_t>(color.blue())}),
+            true};
 }
 
 }  // namespace ripper::ui

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "core/color.h"
+
 namespace ripper::ui {
 
 SwatchShape::SwatchShape(QWidget* parent) : QWidget(parent) {
@@ -18,8 +20,8 @@ void SwatchShape::setFillColor(std::uint32_t packed) {
 void SwatchShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    painter.fillRect(rect().adjusted(1, 1, -1, -1),
-                     QColor(fill_ & 0xFF, (fill_ >> 8) & 0xFF, (fill_ >> 16) & 0xFF));
+    const color::Rgb fill = color::FromColorRef(fill_);
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor(fill.R, fill.G, fill.B));
 }
 
 }  // namespace ripper::ui

@@ -1,11 +1,11 @@
-// The forms' layout data in Qt's terms: twips made pixels, and the form font.
+// The forms' control tables in Qt's terms: twips made pixels, and the form font.
 #pragma once
 
 #include <QFont>
 #include <QRect>
 #include <QSize>
 
-#include "forms/form_layout.h"
+#include "forms/form_table.h"
 
 namespace ripper::ui {
 

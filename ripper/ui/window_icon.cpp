@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "core/color.h"
 #include "forms/window_icon_art.h"
 
 namespace ripper::ui {
@@ -15,7 +16,8 @@ QPixmap IconPixmap(int size) {
     for (int y = 0; y < size; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < size; ++x)
-            row[x] = pixels[static_cast<std::size_t>(y) * size + x] | 0xFF000000u;
+            row[x] =
+                color::ToArgb32(color::FromRgb32(pixels[static_cast<std::size_t>(y) * size + x]));
     }
     return QPixmap::fromImage(image);
 }

@@ -78,7 +78,7 @@ TEST_F(LevelCommand, PlanesKindsWithoutALayoutAndAPaletteNotYetWritten) {
     // rip goes on and says so.
     const auto art = samples::MakeSampleArt();
     std::vector<std::uint8_t> state = samples::EncodeSaveState(*art, LoadAs::Sonic2);
-    const levelart::Block palette = levelart::LayoutOf(LoadAs::Sonic2).pallete;
+    const levelart::Block palette = levelart::BlocksOf(LoadAs::Sonic2).pallete;
     std::fill(state.begin() + palette.offset, state.begin() + palette.end(), 0);
     const std::string black = samples.Write("black.gs0", state);
     for (const std::vector<std::string>& args :

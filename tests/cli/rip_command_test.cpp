@@ -9,12 +9,12 @@
 #include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
-#include "platform/scripted_dialogs.h"
 #include "sample_art.h"
 #include "support/command_line.h"
 #include "support/png_image.h"
 #include "support/sample_folder.h"
 #include "support/temp_folder.h"
+#include "testing/scripted_dialogs.h"
 #include "tiles/sheet_export.h"
 
 namespace ripper::cli {
@@ -133,7 +133,7 @@ TEST_F(RipCommand, PngFilesHoldTheBmpPixelsAndThePaletteFilesTheStatesWords) {
                     << "pixel " << p;
             }
         }
-        const levelart::Block words = levelart::LayoutOf(kind).pallete;
+        const levelart::Block words = levelart::BlocksOf(kind).pallete;
         const std::vector<std::uint8_t> state = ReadWholeFile(Sample(kind));
         EXPECT_EQ(
             ReadWholeFile(png + "/palette.bin"),

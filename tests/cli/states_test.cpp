@@ -159,7 +159,7 @@ TEST_F(States, NoticesQuietAndVerbose) {
 TEST_F(States, TheScreensPaletteWhenTheGamesCopyIsBlack) {
     // A state saved during a fade: the game's copy is black, the colour RAM holds the palette.
     std::vector<std::uint8_t> state = ReadWholeFile(samples.Sample(LoadAs::Sonic2));
-    const levelart::Block copy = levelart::LayoutOf(LoadAs::Sonic2).pallete;
+    const levelart::Block copy = levelart::BlocksOf(LoadAs::Sonic2).pallete;
     const std::vector<std::uint8_t> words(state.begin() + copy.offset, state.begin() + copy.end());
     std::fill(state.begin() + copy.offset, state.begin() + copy.end() + 128, 0);
     testing::TempFolder other;  // under the sample's name, which the GIMP palette carries

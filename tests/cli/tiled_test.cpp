@@ -78,10 +78,11 @@ TEST(TiledMaps, TiledDrawsTheLevelPictures) {
             args = {"level", "--format", "tmx", "--tiles", tiles, "--out", map};
             args.insert(args.end(), state.begin(), state.end());
             ASSERT_EQ(Cli(args).status, 0);
-            if (std::system("xmllint --version > /dev/null 2>&1") == 0)
+            if (std::system("xmllint --version > /dev/null 2>&1") == 0) {
                 for (const std::string& xml :
                      {map + "/level.tmx", map + "/level_" + tiles + ".tsx"})
                     EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0) << xml;
+            }
             for (const std::string layer : {"fg", "bg"}) {
                 const std::string shown = map + "-" + layer + ".png";
                 ASSERT_EQ(

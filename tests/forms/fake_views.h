@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms/about_form.h"
-#include "forms/form_layout.h"
+#include "forms/form_table.h"
 #include "forms/level_form.h"
 #include "forms/load_form.h"
 #include "forms/main_form.h"
@@ -41,7 +41,7 @@ public:
     // The surfaces are black and as large as the layout's picture boxes.
     FakeMainView() {
         for (forms::Picture box : kPictures) {
-            const forms::Control& c = *forms::FindControl(forms::MainLayout(), NameOf(box));
+            const forms::Control& c = *forms::FindControl(forms::MainTable(), NameOf(box));
             surfaces[Slot(box)] =
                 platform::CreateTargetSurface(forms::Px(c.place.width), forms::Px(c.place.height));
         }
@@ -97,7 +97,9 @@ public:
 class FakeLevelView : public forms::LevelView {
 public:
     void PictureChanged() override { ++changes; }
+    void Scrolled(int dx, int dy) override { scrolls.push_back({dx, dy}); }
     int changes = 0;
+    std::vector<forms::ScreenPoint> scrolls;  // every move, by how much
 };
 
 class FakeAboutView : public forms::AboutView {

@@ -12,13 +12,13 @@
 #include "forms/main_form.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
-#include "platform/scripted_dialogs.h"
 #include "raster/bitmap.h"
 #include "sample_art.h"
 #include "support/command_line.h"
 #include "support/level_state.h"
 #include "support/png_image.h"
 #include "support/temp_folder.h"
+#include "testing/scripted_dialogs.h"
 #include "tiles/compositor.h"
 
 namespace ripper::forms {
@@ -322,7 +322,7 @@ TEST_F(LevelTest, SaveAsTiledMapWritesWhatRipperCliWrites) {
         EXPECT_EQ(dialogs.shown[0].setup.title, "Save the level as a Tiled map");
         EXPECT_EQ(platform::FilterText(dialogs.shown[0].setup.filters),
                   "Tiled map of the 128x128 tiles|*.tmx|Tiled map of the 16x16 tiles|*.tmx");
-        for (const std::string name :
+        for (const std::string& name :
              {std::string("level.tmx"), "level_" + std::string(tiles) + ".tsx",
               "level_" + std::string(tiles) + ".png"})
             EXPECT_TRUE(ripper::testing::ReadWholeFile(saved + "/" + name) ==
@@ -353,6 +353,134 @@ TEST_F(LevelTest, AnEmptyPlane) {
     EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::MessageBox);
     EXPECT_EQ(dialogs.shown[0].text,
               "The foreground plane is empty (every cell is 0). There is no picture to save.");
+}
+
+// The view over the picture: kept on the picture whatever moves it, and each move told to the
+// window by how much. The foreground is 768 x 384 pixels at 1:1.
+TEST_F(LevelTest, TheViewStaysOnThePicture) {
+    const auto form = OpenForm();
+    ASSERT_TRUE(form);
+    using Side = LevelForm::Side;
+    using Step = LevelForm::Step;
+    form->SetViewSize(300, 200);
+    EXPECT_EQ(form->ScrollLimit(), (ScreenPoint{468, 184}));
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        ScreenPoint at;
+    } const cases[] = {
+        {"to a place", [&] { form->ScrollTo(100, 50); }, {100, 50}},
+        {"a line on", [&] { form->Scroll(Side::Across, Step::LineOn); }, {132, 50}},
+        {"a line back", [&] { form->Scroll(Side::Down, Step::LineBack); }, {132, 18}},
+        {"a page on", [&] { form->Scroll(Side::Across, Step::PageOn); }, {432, 18}},
+        {"past the end", [&] { form->Scroll(Side::Across, Step::PageOn); }, {468, 18}},
+        {"to the start", [&] { form->Scroll(Side::Across, Step::Start); }, {0, 18}},
+        {"to the end", [&] { form->Scroll(Side::Down, Step::End); }, {0, 184}},
+        {"a thumb", [&] { form->ScrollTo(Side::Down, 7); }, {0, 7}},
+        {"before the start", [&] { form->ScrollTo(-5, -5); }, {0, 0}},
+        {"a notch of the wheel down", [&] { form->Wheel(-120); }, {0, 96}},
+        {"dragged",
+         [&] {
+             form->StartDrag({50, 50});
+             form->DragTo({10, 60});
+         },
+         {40, 86}},
+        {"a view larger than the picture", [&] { form->SetViewSize(1000, 100); }, {0, 86}},
+    };
+    ScreenPoint before = form->scroll();
+    for (const Case& c : cases) {
+        view.scrolls.clear();
+        c.move();
+        EXPECT_EQ(form->scroll(), c.at) << c.what;
+        const std::vector<ScreenPoint> moved =
+            c.at == before ? std::vector<ScreenPoint>{}
+                           : std::vector<ScreenPoint>{{c.at.x - before.x, c.at.y - before.y}};
+        EXPECT_EQ(view.scrolls, moved) << c.what;
+        before = form->scroll();
+    }
+    // The picture under a rectangle of the view: where the view is, cut at the picture's edges.
+    form->SetViewSize(300, 200);
+    form->ScrollTo(700, 20);
+    EXPECT_EQ(form->scroll(), (ScreenPoint{468, 20}));
+    EXPECT_EQ(form->PictureUnder({0, 0, 300, 200}), (ScreenRect{468, 20, 768, 220}));
+    EXPECT_EQ(form->PictureUnder({290, 10, 400, 500}), (ScreenRect{758, 30, 768, 384}));
+    EXPECT_TRUE(form->PictureUnder({301, 0, 400, 10}).Empty());
+}
+
+// A new zoom keeps the picture's pixel at the middle of the view there, as far as the picture's
+// edges let it, and the window is told of the new picture, not of a move.
+TEST_F(LevelTest, AZoomKeepsTheMiddleOfTheView) {
+    const auto form = OpenForm();
+    ASSERT_TRUE(form);
+    form->SetViewSize(200, 100);
+    form->ScrollTo(300, 100);  // the middle at (400, 150) of 768 x 384
+    view.scrolls.clear();
+    const int changes = view.changes;
+    form->SetZoom(5);  // 400%: the middle at (1600, 600)
+    EXPECT_EQ(form->scroll(), (ScreenPoint{1500, 550}));
+    EXPECT_EQ(view.changes, changes + 1);
+    EXPECT_TRUE(view.scrolls.empty());
+    form->Zoom(-5);  // 12.5%, 96 x 48: it fits the view
+    EXPECT_EQ(form->zoom(), 0);
+    EXPECT_EQ(form->scroll(), (ScreenPoint{0, 0}));
+    // 50%, 384 x 192: the view's middle lay past the small picture's end, and so goes on to
+    // the end of the larger one.
+    form->Zoom(+2);
+    EXPECT_EQ(form->scroll(), (ScreenPoint{184, 92}));
+    // Another plane, smaller, takes the view back inside it.
+    form->SetZoom(kZoomOneToOne);
+    form->ScrollTo(568, 284);
+    form->SetPlane(LevelPlane::Background);  // 512 x 256
+    EXPECT_EQ(form->scroll(), (ScreenPoint{312, 156}));
+}
+
+// What each control does, by its name: the plane switch, the zoom list and the two saves.
+TEST_F(LevelTest, TheCommandsOfTheControls) {
+    const auto form = OpenForm();
+    ASSERT_TRUE(form);
+    const std::vector<Command> commands = form->Commands();
+    FindCommand(commands, "optBackground")->click();
+    EXPECT_EQ(form->plane(), LevelPlane::Background);
+    FindCommand(commands, "optForeground")->click();
+    EXPECT_EQ(form->plane(), LevelPlane::Foreground);
+    FindCommand(commands, "cmbZoom")->change(1);
+    EXPECT_EQ(form->zoom(), 1);
+    FindCommand(commands, "cmdSave")->click();
+    FindCommand(commands, "cmdSaveTiled")->click();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].setup.title, "Save the level picture");
+    EXPECT_EQ(dialogs.shown[1].setup.title, "Save the level as a Tiled map");
+    for (const Control& control : kLevelControls) {
+        const bool does =
+            control.kind != ControlKind::Label && control.kind != ControlKind::PictureBox;
+        EXPECT_EQ(FindCommand(commands, control.name) != nullptr, does) << control.name;
+    }
+}
+
+// The window's bar at 96 DPI in a client area of 960 x 600 pixels, and twice as large at 192 DPI:
+// the plane switch, "Zoom:" and its list from the left, the saves from the right, the size
+// between them, and the picture under the bar to the edges.
+TEST(LevelWindowArrangement, TheBarAndThePicture) {
+    const std::array<ScreenRect, kLevelControlCount> expected = {{
+        {6, 6, 96, 29},     // optForeground
+        {102, 6, 192, 29},  // optBackground
+        {198, 9, 238, 26},  // lblZoom, as high as a line, in the bar's middle
+        {244, 6, 324, 29},  // cmbZoom
+        {330, 9, 702, 26},  // lblSize: what the others leave
+        {708, 6, 818, 29},  // cmdSave
+        {824, 6, 954, 29},  // cmdSaveTiled
+        {6, 35, 954, 594},  // picLevel
+    }};
+    const std::array<ScreenRect, kLevelControlCount> at96 = ArrangeLevelWindow(960, 600, 96);
+    const std::array<ScreenRect, kLevelControlCount> at192 = ArrangeLevelWindow(1920, 1200, 192);
+    for (int n = 0; n < kLevelControlCount; ++n) {
+        const ScreenRect& e = expected[n];
+        EXPECT_EQ(at96[n], e) << kLevelControls[n].name;
+        EXPECT_EQ(at192[n], (ScreenRect{2 * e.left, 2 * e.top, 2 * e.right, 2 * e.bottom}))
+            << kLevelControls[n].name;
+    }
+    // Too narrow a window leaves the size no room, and nothing less.
+    EXPECT_EQ(ArrangeLevelWindow(500, 300, 96)[4], (ScreenRect{330, 9, 330, 26}));
 }
 
 // The level window opens centred on the main window, no larger than the work area, and inside

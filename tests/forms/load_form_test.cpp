@@ -9,9 +9,9 @@
 #include "fake_views.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
-#include "platform/scripted_dialogs.h"
 #include "support/same_table.h"
 #include "support/sample_folder.h"
+#include "testing/scripted_dialogs.h"
 
 namespace ripper::forms {
 namespace {

@@ -11,12 +11,13 @@
 #include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
-#include "platform/scripted_dialogs.h"
 #include "raster/bitmap.h"
 #include "sample_art.h"
 #include "support/command_line.h"
 #include "support/png_image.h"
 #include "support/sample_folder.h"
+#include "testing/scripted_dialogs.h"
+#include "testing/target_pixel.h"
 #include "tiles/art_pictures.h"
 #include "tiles/compositor.h"
 
@@ -286,7 +287,9 @@ TEST_F(MainFormTest, AfterALoadThePreviewsShowTheirTilesBeforeAnyScroll) {
     for (Picture box : FakeMainView::kPictures) {
         const Pixels expected = Expected(box, 0);
         EXPECT_EQ(Previews()[FakeMainView::Slot(box)], expected);
-        if (box != Picture::Picture3) EXPECT_FALSE(AllBlack(expected));  // the sample's art
+        if (box != Picture::Picture3) {
+            EXPECT_FALSE(AllBlack(expected));  // the sample's art
+        }
     }
 
     form->VScroll2_Change(30);
@@ -356,7 +359,7 @@ TEST_F(MainFormTest, AFileDroppedOntoTheWindowOpensTheLoadDialogWithIt) {
 TEST_F(MainFormTest, TheScreensPalette) {
     // A Sonic 2 sample whose game copy is black: the screen's colours are the sample's palette.
     std::vector<std::uint8_t> state = ripper::testing::ReadWholeFile(Sample(LoadAs::Sonic2));
-    const levelart::Block copy = levelart::LayoutOf(LoadAs::Sonic2).pallete;
+    const levelart::Block copy = levelart::BlocksOf(LoadAs::Sonic2).pallete;
     std::fill(state.begin() + copy.offset, state.begin() + copy.end(), 0);
     const std::string faded = folder.Write("faded.gs0", state);
     Start([&](LoadForm& load, FakeLoadView& dialog) {
@@ -577,7 +580,7 @@ TEST_F(MainFormTest, ContextMenusOfTheControls) {
     const std::vector<std::string> preview = {"Save this tile as PNG...", "Copy to clipboard"};
     std::vector<std::string> level = preview;
     level.push_back("Level...");
-    for (const Control& control : MainLayout().controls) {
+    for (const Control& control : MainTable().controls) {
         const std::string name(control.name);
         SCOPED_TRACE(ControlName(control));
         std::vector<std::string> captions;
@@ -614,7 +617,7 @@ TEST_F(MainFormTest, SavePaletteWritesTheFormatOfTheName) {
     StartWith(LoadAs::Sonic2);
     const std::string gimp = tiles::GimpPalette(vars->art.Pallete, "sample-sonic2.gs0");
     const std::vector<std::uint8_t> state = ripper::testing::ReadWholeFile(Sample(LoadAs::Sonic2));
-    const levelart::Block words = levelart::LayoutOf(LoadAs::Sonic2).pallete;
+    const levelart::Block words = levelart::BlocksOf(LoadAs::Sonic2).pallete;
     ASSERT_EQ(words.length, 128u);
 
     enum class Format { Gimp, Words, Png };

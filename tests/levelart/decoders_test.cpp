@@ -102,10 +102,10 @@ TEST(DecodeLargeTiles, ChunkWordsAndTheirDifferentFlipBits) {
     }
 }
 
-TEST(SaveStateLayout, BytesNeededPerKind) {
+TEST(TableBlocks, BytesNeededPerKind) {
     // The 2048 patterns, the whole video RAM, end every kind's blocks at 0x22478.
     for (LoadAs kind : kAllKinds) EXPECT_EQ(SaveStateBytesNeeded(kind), 0x22478u) << ItemText(kind);
-    EXPECT_EQ(LayoutOf(LoadAs::SonicCD).tiles256x256->end(), kMmdBytesNeeded);
+    EXPECT_EQ(BlocksOf(LoadAs::SonicCD).tiles256x256->end(), kMmdBytesNeeded);
 }
 
 TEST(RipTiles256x256, Sonic1ElementZeroLiesBeforeTheRamImage) {

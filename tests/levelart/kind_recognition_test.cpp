@@ -43,7 +43,7 @@ TEST(RecogniseKind, StatesWithoutAnyKindsShapesAreNone) {
 }
 
 TEST(RecogniseKind, WhatMakesAKindIsItsTablesAgreeing) {
-    const Block palette = LayoutOf(LoadAs::Sonic2).pallete;
+    const Block palette = BlocksOf(LoadAs::Sonic2).pallete;
     struct Case {
         const char* name;
         LoadAs kind;

@@ -7,13 +7,13 @@
 
 #include "levelart/decoders.h"
 #include "platform/files.h"
-#include "platform/scripted_dialogs.h"
 #include "sample_art.h"
 #include "savestate/state_file.h"
 #include "support/same_table.h"
 #include "support/sample_folder.h"
 #include "support/special_files.h"
 #include "support/temp_folder.h"
+#include "testing/scripted_dialogs.h"
 
 namespace ripper::levelart {
 namespace {

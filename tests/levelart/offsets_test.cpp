@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "levelart/load_sequence.h"
-#include "platform/scripted_dialogs.h"
 #include "support/temp_folder.h"
+#include "testing/scripted_dialogs.h"
 
 namespace ripper::levelart {
 namespace {
@@ -69,7 +69,7 @@ constexpr std::uint16_t kFirstChunk256 = 0x1000 | 0x0155;
 // Horizontal flip, 16x16 tile 0x3FF.
 constexpr std::uint16_t kLastChunk256 = 0x0800 | 0x03FF;
 
-struct Layout {
+struct Offsets {
     const char* kindText;
     std::uint32_t pallete;
     std::uint32_t patterns;
@@ -80,7 +80,7 @@ struct Layout {
 };
 
 TEST(Offsets, EveryBlockOfEveryKindStartsAndEndsWhereTheKindPutsIt) {
-    const Layout layouts[] = {
+    const Offsets kinds[] = {
         // The 256x256 block, 0x2278 to 0x22278, covers the three other blocks.
         {"Sonic 1 Save State", 0x11F78, 0x12478, 0xD478, std::nullopt, 0x2278, false},
         {"Sonic 2 Save State", 0x11F78, 0x12478, 0xB478, 0x2478, std::nullopt, false},
@@ -90,24 +90,24 @@ TEST(Offsets, EveryBlockOfEveryKindStartsAndEndsWhereTheKindPutsIt) {
         {"Sonic CD Save State", 0x11F78, 0x12478, 0x4478, std::nullopt, 0x10000, true},
     };
     testing::TempFolder folder;
-    for (const Layout& layout : layouts) {
-        SCOPED_TRACE(layout.kindText);
+    for (const Offsets& offsets : kinds) {
+        SCOPED_TRACE(offsets.kindText);
         MarkedFile state(0x22478);
         MarkedFile mmd(0x30000);
-        state.Word(layout.pallete, kFirstColour);
-        state.Word(layout.pallete + kPalleteLength - 2, kLastColour);
-        state.Byte(layout.patterns, kFirstPatternByte);
-        state.Byte(layout.patterns + kPatternsLength - 1, kLastPatternByte);
-        state.Word(layout.mappings, kFirstMapping);
-        state.Word(layout.mappings + kMappingsLength - 2, kLastMapping);
-        if (layout.chunks128) {
-            state.Word(*layout.chunks128, kFirstChunk128);
-            state.Word(*layout.chunks128 + kChunks128Length - 2, kLastChunk128);
+        state.Word(offsets.pallete, kFirstColour);
+        state.Word(offsets.pallete + kPalleteLength - 2, kLastColour);
+        state.Byte(offsets.patterns, kFirstPatternByte);
+        state.Byte(offsets.patterns + kPatternsLength - 1, kLastPatternByte);
+        state.Word(offsets.mappings, kFirstMapping);
+        state.Word(offsets.mappings + kMappingsLength - 2, kLastMapping);
+        if (offsets.chunks128) {
+            state.Word(*offsets.chunks128, kFirstChunk128);
+            state.Word(*offsets.chunks128 + kChunks128Length - 2, kLastChunk128);
         }
-        if (layout.chunks256) {
-            MarkedFile& file = layout.chunks256InMmd ? mmd : state;
-            file.Word(*layout.chunks256, kFirstChunk256);
-            file.Word(*layout.chunks256 + kChunks256Length - 2, kLastChunk256);
+        if (offsets.chunks256) {
+            MarkedFile& file = offsets.chunks256InMmd ? mmd : state;
+            file.Word(*offsets.chunks256, kFirstChunk256);
+            file.Word(*offsets.chunks256 + kChunks256Length - 2, kLastChunk256);
         }
         if (::testing::Test::HasFatalFailure()) return;
 
@@ -116,9 +116,9 @@ TEST(Offsets, EveryBlockOfEveryKindStartsAndEndsWhereTheKindPutsIt) {
         dialogs.files.push_back(folder.Write("state.mmd", mmd.bytes()));
         const auto vars = std::make_unique<ModVars>();
         ASSERT_TRUE(
-            LoadSaveState(*vars, folder.Write("state.gs0", state.bytes()), layout.kindText));
+            LoadSaveState(*vars, folder.Write("state.gs0", state.bytes()), offsets.kindText));
         // Only the CD kind asks for the MMD file.
-        EXPECT_EQ(dialogs.files.empty(), layout.chunks256InMmd);
+        EXPECT_EQ(dialogs.files.empty(), offsets.chunks256InMmd);
         const LevelArt& art = vars->art;
 
         EXPECT_EQ(art.Pallete[0][0], (PalColor{3 * 17, 2 * 17, 1 * 17}));
@@ -136,13 +136,13 @@ TEST(Offsets, EveryBlockOfEveryKindStartsAndEndsWhereTheKindPutsIt) {
         // A kind without a block leaves its table empty.
         const ChunkEntry none{};
         EXPECT_EQ(art.Tiles128x128[0].at(0, 0),
-                  (layout.chunks128 ? ChunkEntry{kVertical, 0x211} : none));
+                  (offsets.chunks128 ? ChunkEntry{kVertical, 0x211} : none));
         EXPECT_EQ(art.Tiles128x128[255].at(7, 7),
-                  (layout.chunks128 ? ChunkEntry{kHorizontal, 0x3FE} : none));
+                  (offsets.chunks128 ? ChunkEntry{kHorizontal, 0x3FE} : none));
         EXPECT_EQ(art.Tiles256x256[0].at(0, 0),
-                  (layout.chunks256 ? ChunkEntry{kVertical, 0x155} : none));
+                  (offsets.chunks256 ? ChunkEntry{kVertical, 0x155} : none));
         EXPECT_EQ(art.Tiles256x256[255].at(15, 15),
-                  (layout.chunks256 ? ChunkEntry{kHorizontal, 0x3FF} : none));
+                  (offsets.chunks256 ? ChunkEntry{kHorizontal, 0x3FF} : none));
     }
 }
 

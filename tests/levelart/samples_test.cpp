@@ -6,10 +6,10 @@
 
 #include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
-#include "platform/scripted_dialogs.h"
 #include "sample_art.h"
 #include "support/same_table.h"
 #include "support/temp_folder.h"
+#include "testing/scripted_dialogs.h"
 
 namespace ripper::samples {
 namespace {
@@ -31,15 +31,15 @@ TEST(Samples, EachKindDecodesBackToTheArt) {
         const LevelArt& art = vars->art;
         EXPECT_TRUE(testing::SameTable(art.Pallete, model->Pallete)) << levelart::ItemText(kind);
         EXPECT_TRUE(testing::SameTable(art.Tiles8x8, model->Tiles8x8));
-        const levelart::SaveStateLayout& layout = levelart::LayoutOf(kind);
+        const levelart::TableBlocks& blocks = levelart::BlocksOf(kind);
         int tiles16 = 1024, tiles256 = 256;
         if (kind == LoadAs::SonicCrackers)  // the 128x128 block starts inside the 16x16 block
-            tiles16 = static_cast<int>(layout.tiles128x128->offset - layout.tiles16x16.offset) / 8;
+            tiles16 = static_cast<int>(blocks.tiles128x128->offset - blocks.tiles16x16.offset) / 8;
         if (kind == LoadAs::Sonic1)  // the 256x256 block runs on over the 16x16 block
             tiles256 =
-                static_cast<int>(layout.tiles16x16.offset - layout.tiles256x256->offset) / 512;
+                static_cast<int>(blocks.tiles16x16.offset - blocks.tiles256x256->offset) / 512;
         for (int t = 0; t < tiles16; ++t) ASSERT_EQ(art.Tiles16x16[t], model->Tiles16x16[t]) << t;
-        if (layout.tiles128x128) {
+        if (blocks.tiles128x128) {
             EXPECT_TRUE(testing::SameTable(art.Tiles128x128, model->Tiles128x128));
         } else {
             for (int t = 0; t < tiles256; ++t)

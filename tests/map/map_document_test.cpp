@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "largest_allocation.h"
-#include "platform/scripted_dialogs.h"
 #include "support/fuzz_seeds.h"
 #include "support/temp_folder.h"
+#include "testing/scripted_dialogs.h"
 
 #if !defined(_WIN32)
 #include <signal.h>

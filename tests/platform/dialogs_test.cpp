@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/scripted_dialogs.h"
+#include "testing/scripted_dialogs.h"
 
 namespace ripper::platform {
 namespace {

@@ -240,7 +240,7 @@ TEST(SafeFileWriter, AKilledProgramLeavesNoTemporaryFile) {
     wchar_t given[MAX_PATH + 1];
     if (::GetEnvironmentVariableW(kKilledWriterFolder, given, MAX_PATH + 1) > 0) {
         SafeFileWriter writer(win32::Narrow(given) + "/sheet.bmp");
-        writer.Write(Bytes("half"));
+        (void)writer.Write(Bytes("half"));  // killed, whatever became of it
         ::TerminateProcess(::GetCurrentProcess(), 9);
     }
     TempFolder folder;

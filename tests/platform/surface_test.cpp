@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "testing/target_pixel.h"
+
 namespace ripper::platform {
 namespace {
 
@@ -331,7 +333,12 @@ TEST_F(Surfaces, TargetsClipSinglePixelsAndShowTheirRowsTopDown) {
     const TargetView view = ViewTarget(target);
     ASSERT_EQ(view.width, 3);
     ASSERT_EQ(view.height, 2);
-    EXPECT_EQ(view.pixels[5], 0x123456u);
+    EXPECT_EQ(view.pixels[5] & 0xFFFFFFu, 0x123456u);
+#if !defined(_WIN32)
+    // Drawn in software, the pixels are those of Qt's 32-bit images, opaque.
+    EXPECT_EQ(view.pixels[5] >> 24, 0xFFu);
+    EXPECT_EQ(view.pixels[0], 0xFF000000u);
+#endif
     EXPECT_TRUE(ViewTarget(0).pixels.empty());
 }
 

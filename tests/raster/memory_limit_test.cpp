@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_dialogs.h"
 #include "raster/bitmap.h"
 #include "raster/bmp_file.h"
 #include "support/memory_limit.h"
 #include "support/temp_folder.h"
+#include "testing/scripted_dialogs.h"
 
 namespace ripper::raster {
 namespace {

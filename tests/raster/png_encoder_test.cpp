@@ -62,10 +62,11 @@ TEST(PngEncoder, ThePixelsAndThePaletteComeBackAsGiven) {
                     std::uint8_t(c.noise ? random() % c.colors : (i / 37 + i / c.width) % c.colors);
             testing::MemorySink sink;
             PngEncoder encoder(c.width, c.height, Palette(c.colors, c.alphaCount), level, sink);
-            for (std::uint32_t y = 0; y < c.height; ++y)
-                ASSERT_TRUE(
-                    encoder.Row(std::span(pixels).subspan(std::size_t{y} * c.width, c.width)))
-                    << encoder.error();
+            for (std::uint32_t y = 0; y < c.height; ++y) {
+                const Result<void> row =
+                    encoder.Row(std::span(pixels).subspan(std::size_t{y} * c.width, c.width));
+                ASSERT_TRUE(row) << row.error().what;
+            }
 
             const testing::PngImage png = testing::ReadPng(sink.bytes);
             ASSERT_TRUE(png.ok);
@@ -94,14 +95,14 @@ TEST(PngEncoder, ASinkThatRefusesBytesFailsTheFileWhereverItStops) {
     class RefusingSink : public ByteSink {
     public:
         explicit RefusingSink(std::size_t limit) : limit_(limit) {}
-        bool Write(std::span<const std::uint8_t> bytes) override {
+        Result<void> Write(std::span<const std::uint8_t> bytes) override {
             if (refused || taken + bytes.size() > limit_) {
                 callsAfterRefusal += refused;
                 refused = true;
-                return false;
+                return Error{{}, "The file could not be written."};
             }
             taken += bytes.size();
-            return true;
+            return {};
         }
         std::size_t taken = 0;
         bool refused = false;
@@ -116,19 +117,21 @@ TEST(PngEncoder, ASinkThatRefusesBytesFailsTheFileWhereverItStops) {
     testing::MemorySink whole;
     {
         PngEncoder encoder(400, 400, Palette(64, 0), 1, whole);
-        for (int y = 0; y < 400; ++y) encoder.Row(std::span(pixels).subspan(y * 400, 400));
+        for (int y = 0; y < 400; ++y)
+            ASSERT_TRUE(encoder.Row(std::span(pixels).subspan(y * 400, 400)));
     }
     for (const std::size_t limit :
          {std::size_t{0}, std::size_t{20}, std::size_t{70000}, whole.bytes.size() - 1}) {
         SCOPED_TRACE(limit);
         RefusingSink sink(limit);
         PngEncoder encoder(400, 400, Palette(64, 0), 1, sink);
-        bool rowsTaken = true;
-        for (int y = 0; y < 400 && rowsTaken; ++y)
-            rowsTaken = encoder.Row(std::span(pixels).subspan(y * 400, 400));
-        EXPECT_FALSE(rowsTaken);
-        EXPECT_FALSE(encoder.ok());
-        EXPECT_EQ(encoder.error(), "The file could not be written.");
+        Result<void> rowTaken;
+        for (int y = 0; y < 400 && rowTaken; ++y)
+            rowTaken = encoder.Row(std::span(pixels).subspan(y * 400, 400));
+        ASSERT_FALSE(rowTaken);
+        EXPECT_EQ(rowTaken.error().what, "The file could not be written.");
+        // Every row after the refusal fails the same way, and the sink is handed nothing.
+        EXPECT_FALSE(encoder.Row(std::span(pixels).subspan(0, 400)));
         EXPECT_TRUE(sink.refused);
         EXPECT_EQ(sink.callsAfterRefusal, 0);
     }

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/scripted_dialogs.h"
 #include "platform/surface.h"
+#include "testing/scripted_dialogs.h"
+#include "testing/target_pixel.h"
 
 namespace ripper::raster {
 

@@ -202,17 +202,6 @@ TEST(StateFile, KGen98KeepsEverythingHighByteFirst) {
     EXPECT_EQ(state->gens, GensLayout(withoutZ80));
 }
 
-TEST(StateFile, TheColourForms) {
-    // Every packed 9-bit colour to the 0000BBB0GGG0RRR0 word, either way round.
-    for (unsigned r = 0; r < 8; ++r)
-        for (unsigned g = 0; g < 8; ++g)
-            for (unsigned b = 0; b < 8; ++b) {
-                const auto word = static_cast<std::uint16_t>(b << 9 | g << 5 | r << 1);
-                EXPECT_EQ(ColorFromBgr333(static_cast<std::uint16_t>(b << 6 | g << 3 | r)), word);
-                EXPECT_EQ(ColorFromRgb333(static_cast<std::uint16_t>(r << 6 | g << 3 | b)), word);
-            }
-}
-
 // ---- Files of no known format ----------------------------------------------------------------
 
 TEST(StateFile, AFileOfNoKnownFormatIsReadAsAGensState) {

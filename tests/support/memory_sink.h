@@ -11,9 +11,9 @@ namespace ripper::testing {
 
 class MemorySink : public ByteSink {
 public:
-    bool Write(std::span<const std::uint8_t> part) override {
+    Result<void> Write(std::span<const std::uint8_t> part) override {
         bytes.insert(bytes.end(), part.begin(), part.end());
-        return true;
+        return {};
     }
     std::vector<std::uint8_t> bytes;
 };

@@ -9,6 +9,7 @@
 #include "sample_art.h"
 #include "support/memory_sink.h"
 #include "support/png_image.h"
+#include "testing/reference_compositor.h"
 #include "tiles/compositor.h"
 #include "tiles/level_picture.h"
 #include "tiles/picture_files.h"
@@ -272,14 +273,14 @@ TEST_F(ArtPictures, TransparencyMarksColourZeroOfEachLineOnly) {
 TEST_F(ArtPictures, ASinkThatRefusesBytesFailsTheFile) {
     class RefusingSink : public ByteSink {
     public:
-        bool Write(std::span<const std::uint8_t> bytes) override {
+        Result<void> Write(std::span<const std::uint8_t> bytes) override {
             if (refused || taken + bytes.size() > 100) {
                 callsAfterRefusal += refused;
                 refused = true;
-                return false;
+                return Error{{}, "The file could not be written."};
             }
             taken += bytes.size();
-            return true;
+            return {};
         }
         std::size_t taken = 0;
         bool refused = false;

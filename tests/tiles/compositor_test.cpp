@@ -6,8 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "platform/scripted_dialogs.h"
 #include "platform/surface.h"
+#include "testing/reference_compositor.h"
+#include "testing/scripted_dialogs.h"
+#include "testing/target_pixel.h"
 
 namespace ripper::tiles {
 namespace {

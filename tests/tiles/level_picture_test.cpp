@@ -8,6 +8,7 @@
 #include "sample_art.h"
 #include "support/memory_sink.h"
 #include "support/png_image.h"
+#include "testing/reference_compositor.h"
 #include "tiles/compositor.h"
 #include "tiles/picture_files.h"
 
@@ -76,9 +77,9 @@ TEST(LevelPicture, IsEveryCellsLargeTileDrawnByTheCompositorOneByOne) {
 // Counts what it is given and keeps none of it.
 class CountingSink : public ByteSink {
 public:
-    bool Write(std::span<const std::uint8_t> bytes) override {
+    Result<void> Write(std::span<const std::uint8_t> bytes) override {
         count += bytes.size();
-        return true;
+        return {};
     }
     std::uint64_t count = 0;
 };

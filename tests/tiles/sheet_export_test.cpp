@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/scripted_dialogs.h"
 #include "raster/bmp_file.h"
 #include "sample_art.h"
 #include "support/memory_sink.h"
 #include "support/temp_folder.h"
+#include "testing/reference_compositor.h"
+#include "testing/scripted_dialogs.h"
 #include "tiles/compositor.h"
 
 namespace ripper::tiles {
@@ -66,7 +67,7 @@ protected:
 // The sheet file as the literal procedure makes it: a new 24-bit bitmap of the sheet's size,
 // every tile drawn through SetPixel, saved as a BMP file.
 std::vector<std::uint8_t> ReferenceFile(const levelart::LevelArt& art, SheetFile file) {
-    const SheetLayout sheet = LayoutOf(file);
+    const Sheet sheet = SheetOf(file);
     raster::cBitMap bitmap;
     bitmap.MakeNew(sheet.height, sheet.width, 24);
     const ReferenceCompositor reference(art);

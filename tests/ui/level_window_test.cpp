@@ -3,8 +3,13 @@
 // and the zoom put it. What the form does is tested in tests/forms.
 #include "ui/level_window.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -12,10 +17,10 @@
 #include <memory>
 
 #include "levelart/load_sequence.h"
-#include "platform/scripted_dialogs.h"
 #include "support/level_state.h"
 #include "support/png_image.h"
 #include "support/temp_folder.h"
+#include "testing/scripted_dialogs.h"
 
 using namespace ripper;
 using levelart::LayoutPlane;
@@ -45,15 +50,17 @@ class LevelWindowTest : public QObject {
     // What the window shows in its picture's view, as the screen has it (so that what was
     // scrolled, not painted again, counts too), against the form's pixels there.
     int PixelsUnlikeTheForm() {
-        QWidget* view = level->picLevel->viewport();
+        QWidget* view = level->Control<QAbstractScrollArea>("picLevel")->viewport();
         const QImage screen = QGuiApplication::primaryScreen()
                                   ->grabWindow(level->winId())
                                   .toImage()
                                   .convertToFormat(QImage::Format_RGB32);
         const QPoint at = view->mapTo(level.get(), QPoint(0, 0));
         forms::LevelForm& form = level->form();
-        const int left = level->picLevel->horizontalScrollBar()->value();
-        const int top = level->picLevel->verticalScrollBar()->value();
+        const int left =
+            level->Control<QAbstractScrollArea>("picLevel")->horizontalScrollBar()->value();
+        const int top =
+            level->Control<QAbstractScrollArea>("picLevel")->verticalScrollBar()->value();
         const int width = std::min(view->width(), form.ShownWidth() - left);
         const int height = std::min(view->height(), form.ShownHeight() - top);
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
@@ -89,23 +96,26 @@ private slots:
 
     void controls() {
         QCOMPARE(level->windowTitle(), QString("Level"));
-        QCOMPARE(level->optForeground->text(), QString("Foreground"));
-        QCOMPARE(level->optBackground->text(), QString("Background"));
-        QCOMPARE(level->cmdSave->text(), QString("Save as PNG..."));
-        QCOMPARE(level->cmdSaveTiled->text(), QString("Save as Tiled map..."));
-        QVERIFY(level->optForeground->isChecked());
+        QCOMPARE(level->Control<QRadioButton>("optForeground")->text(), QString("Foreground"));
+        QCOMPARE(level->Control<QRadioButton>("optBackground")->text(), QString("Background"));
+        QCOMPARE(level->Control<QPushButton>("cmdSave")->text(), QString("Save as PNG..."));
+        QCOMPARE(level->Control<QPushButton>("cmdSaveTiled")->text(),
+                 QString("Save as Tiled map..."));
+        QVERIFY(level->Control<QRadioButton>("optForeground")->isChecked());
         QStringList zooms;
-        for (int i = 0; i < level->cmbZoom->count(); ++i) zooms << level->cmbZoom->itemText(i);
+        for (int i = 0; i < level->Control<QComboBox>("cmbZoom")->count(); ++i)
+            zooms << level->Control<QComboBox>("cmbZoom")->itemText(i);
         QCOMPARE(zooms, (QStringList{"12.5%", "25%", "50%", "100%", "200%", "400%"}));
-        QCOMPARE(level->cmbZoom->currentText(), QString("100%"));
-        QCOMPARE(level->lblSize->text(), QString("20 x 8 tiles of 128x128, 2560 x 1024 pixels"));
+        QCOMPARE(level->Control<QComboBox>("cmbZoom")->currentText(), QString("100%"));
+        QCOMPARE(level->Control<QLabel>("lblSize")->text(),
+                 QString("20 x 8 tiles of 128x128, 2560 x 1024 pixels"));
         QVERIFY(level->windowFlags() & Qt::WindowMaximizeButtonHint);
     }
 
     // The scroll bars cover the picture, and the view shows the picture where they stand, after
     // a jump and after a small step (which moves what was shown and paints only the rest).
     void showsAndScrolls() {
-        ui::LevelCanvas* canvas = level->picLevel;
+        QAbstractScrollArea* canvas = level->Control<QAbstractScrollArea>("picLevel");
         QWidget* view = canvas->viewport();
         QCOMPARE(canvas->horizontalScrollBar()->maximum(), 2560 - view->width());
         QCOMPARE(canvas->verticalScrollBar()->maximum(), 1024 - view->height());
@@ -121,11 +131,11 @@ private slots:
     // The zoom box and Ctrl with the wheel zoom, keeping the middle of the view where it was; the
     // plane switch shows the other plane.
     void zoomsAndSwitchesPlanes() {
-        ui::LevelCanvas* canvas = level->picLevel;
+        QAbstractScrollArea* canvas = level->Control<QAbstractScrollArea>("picLevel");
         QWidget* view = canvas->viewport();
         canvas->horizontalScrollBar()->setValue(1000);
         const int middle = 1000 + view->width() / 2;
-        level->cmbZoom->setCurrentIndex(2);  // 50%
+        level->Control<QComboBox>("cmbZoom")->setCurrentIndex(2);  // 50%
         QCOMPARE(level->form().zoom(), 2);
         QCOMPARE(canvas->horizontalScrollBar()->maximum(), std::max(0, 1280 - view->width()));
         QVERIFY(std::abs(canvas->horizontalScrollBar()->value() + view->width() / 2 - middle / 2) <=
@@ -137,21 +147,22 @@ private slots:
                           QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
                           false);
         QApplication::sendEvent(view, &wheel);
-        QCOMPARE(level->cmbZoom->currentIndex(), 3);
+        QCOMPARE(level->Control<QComboBox>("cmbZoom")->currentIndex(), 3);
         QCOMPARE(level->form().zoom(), 3);
 
-        QTest::mouseClick(level->optBackground, Qt::LeftButton);
+        QTest::mouseClick(level->Control<QRadioButton>("optBackground"), Qt::LeftButton);
         QCOMPARE(level->form().plane(), forms::LevelPlane::Background);
-        QCOMPARE(level->lblSize->text(), QString("3 x 2 tiles of 128x128, 384 x 256 pixels"));
+        QCOMPARE(level->Control<QLabel>("lblSize")->text(),
+                 QString("3 x 2 tiles of 128x128, 384 x 256 pixels"));
         QCOMPARE(canvas->horizontalScrollBar()->maximum(), 0);  // 384 pixels fit
         QTRY_COMPARE(PixelsUnlikeTheForm(), 0);
     }
 
     void saveButton() {
-        QTest::mouseClick(level->optBackground, Qt::LeftButton);
+        QTest::mouseClick(level->Control<QRadioButton>("optBackground"), Qt::LeftButton);
         const std::string path = *folder / "bg.png";
         dialogs->files = {path};
-        QTest::mouseClick(level->cmdSave, Qt::LeftButton);
+        QTest::mouseClick(level->Control<QPushButton>("cmdSave"), Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(dialogs->shown[0].title),
                  QString("Save the level picture"));
@@ -165,7 +176,7 @@ private slots:
         dialogs->shown.clear();
         dialogs->files = {*folder / "level.tmx"};
         dialogs->filters = {1};
-        QTest::mouseClick(level->cmdSaveTiled, Qt::LeftButton);
+        QTest::mouseClick(level->Control<QPushButton>("cmdSaveTiled"), Qt::LeftButton);
         QCOMPARE(dialogs->shown.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(dialogs->shown[0].title),
                  QString("Save the level as a Tiled map"));

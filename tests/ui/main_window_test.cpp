@@ -1,5 +1,5 @@
 // The main window on real widgets, offscreen, with the dialogs answered by the scripted backend:
-// its controls against the layout table, the controls reaching the main form, and the picture
+// its controls against the control table, the controls reaching the main form, and the picture
 // boxes and swatches painting what the form gave them. What the form does is tested in
 // tests/forms.
 #include "ui/main_window.h"
@@ -18,12 +18,12 @@
 #include <QUrl>
 #include <memory>
 
-#include "forms/form_layout.h"
-#include "layout_check.h"
+#include "forms/form_table.h"
 #include "levelart/load_sequence.h"
-#include "platform/scripted_dialogs.h"
 #include "support/level_state.h"
 #include "support/sample_folder.h"
+#include "table_check.h"
+#include "testing/scripted_dialogs.h"
 #include "tiles/compositor.h"
 #include "ui/about_box.h"
 #include "ui/level_window.h"
@@ -47,7 +47,9 @@ std::vector<std::uint32_t> Painted(QWidget* widget) {
 // A picture box's surface, in the same form.
 std::vector<std::uint32_t> Surface(ui::PictureBox* box) {
     const platform::TargetView view = platform::ViewTarget(box->hDC());
-    return {view.pixels.begin(), view.pixels.end()};
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t pixel : view.pixels) pixels.push_back(pixel & 0xFFFFFFu);
+    return pixels;
 }
 
 bool AllBlack(const std::vector<std::uint32_t>& pixels) {
@@ -198,12 +200,12 @@ private slots:
             QVERIFY(AllBlack(Painted(box)));
     }
 
-    void controlsMatchTheLayout() {
+    void controlsMatchTheTable() {
         window = std::make_unique<ui::frmMain>(*vars);
-        ripper::testing::CheckAgainstLayout(window.get(), forms::MainLayout());
+        ripper::testing::CheckAgainstTable(window.get(), forms::MainTable());
         QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-        ripper::testing::CheckTabWalk(window.get(), forms::MainLayout());
+        ripper::testing::CheckTabWalk(window.get(), forms::MainTable());
     }
 
     // A load in the dialog reaches the swatches through the palette signal, and so does a load
@@ -383,7 +385,7 @@ private slots:
             QCOMPARE(MenuOpenedBy(rightClick(other)), QStringList{});
 
         QVERIFY(dialogs->shown.empty());  // every menu was left without a choice
-        ripper::testing::CheckAgainstLayout(window.get(), forms::MainLayout());
+        ripper::testing::CheckAgainstTable(window.get(), forms::MainTable());
     }
 
     // "Copy to clipboard" puts the preview, as drawn, on the clipboard.

@@ -1,4 +1,4 @@
-// The load dialog and the About box on real widgets - their controls against the layout tables,
+// The load dialog and the About box on real widgets - their controls against the control tables,
 // the Tab key, the buttons reaching the forms, the kind list's typed text - and the captions of
 // all three forms in the form font, and every control of them seen where it stands. What the forms
 // do is tested in tests/forms.
@@ -14,13 +14,13 @@
 #include <QTest>
 #include <memory>
 
-#include "layout_check.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
-#include "platform/scripted_dialogs.h"
 #include "sample_art.h"
 #include "support/same_table.h"
 #include "support/sample_folder.h"
+#include "table_check.h"
+#include "testing/scripted_dialogs.h"
 #include "ui/about_box.h"
 #include "ui/load_dialog.h"
 #include "ui/main_window.h"
@@ -149,7 +149,7 @@ private slots:
     void loadDialogControls() {
         vars->context.SaveStatePath = "/somewhere/state.gs1";
         ui::frmLoad form(*vars);
-        ripper::testing::CheckAgainstLayout(&form, forms::LoadLayout());
+        ripper::testing::CheckAgainstTable(&form, forms::LoadTable());
         QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         // What the form put in the view: the last path and the five kinds, the first shown.
@@ -159,7 +159,7 @@ private slots:
             QCOMPARE(form.cmbLoadAs->itemText(i),
                      QString(levelart::ItemText(levelart::kAllKinds[i])));
         QCOMPARE(form.cmbLoadAs->currentText(), QString("Sonic 1 Save State"));
-        ripper::testing::CheckTabWalk(&form, forms::LoadLayout());
+        ripper::testing::CheckTabWalk(&form, forms::LoadTable());
     }
 
     // The buttons reach the form, and the form reads and writes the real controls.
@@ -245,14 +245,14 @@ private slots:
         ui::frmMain main(*vars);
         ui::frmLoad load(*vars);
         ui::frmAbout about;
-        const std::pair<QWidget*, const forms::FormLayout*> forms[] = {
-            {&main, &forms::MainLayout()},
-            {&load, &forms::LoadLayout()},
-            {&about, &forms::AboutLayout()}};
-        for (const auto& [form, layout] : forms) {
+        const std::pair<QWidget*, const forms::FormTable*> forms[] = {
+            {&main, &forms::MainTable()},
+            {&load, &forms::LoadTable()},
+            {&about, &forms::AboutTable()}};
+        for (const auto& [form, table] : forms) {
             form->show();
             QVERIFY(QTest::qWaitForWindowExposed(form));
-            ripper::testing::CheckEveryControlIsSeen(form, *layout);
+            ripper::testing::CheckEveryControlIsSeen(form, *table);
             if (QTest::currentTestFailed()) return;
         }
     }
@@ -313,15 +313,15 @@ private slots:
 
     void aboutBox() {
         ui::frmAbout about;
-        ripper::testing::CheckAgainstLayout(&about, forms::AboutLayout());
+        ripper::testing::CheckAgainstTable(&about, forms::AboutTable());
         about.show();
-        const forms::ScreenPlace place = forms::AboutLayout().place.value();
+        const forms::ScreenPlace place = forms::AboutTable().place.value();
         QCOMPARE(about.pos(), QPoint(place.left / 15, place.top / 15));
         int focusable = 0;
         for (QWidget* w : about.findChildren<QWidget*>())
             if (w->focusPolicy() != Qt::NoFocus) ++focusable;
         QCOMPARE(focusable, 1);
-        ripper::testing::CheckTabWalk(&about, forms::AboutLayout());
+        ripper::testing::CheckTabWalk(&about, forms::AboutTable());
         // The address can still be selected, but clicking it leaves the focus on "Ok".
         QVERIFY(about.Label8->textInteractionFlags() & Qt::TextSelectableByMouse);
         QCOMPARE(about.focusWidget(), about.Command1);

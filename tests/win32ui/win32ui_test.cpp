@@ -1,5 +1,5 @@
 // The Windows window on its real controls, under Wine on a virtual display: every control of the
-// three forms against the layout tables (class, caption, place, font, tab order), a load through
+// three forms against the control tables (class, caption, place, font, tab order), a load through
 // the dialog reaching the swatches, the scroll bars reaching the previews and the picture boxes
 // painting them, the context menus and the clipboard, the system's dialogs as the backend, and
 // the screenshot of the main window. What the forms do is tested in tests/forms.
@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "forms/form_layout.h"
+#include "forms/form_table.h"
 #include "forms/window_icon_art.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
-#include "platform/scripted_dialogs.h"
 #include "platform/win32/text.h"
 #include "raster/png_encoder.h"
 #include "sample_art.h"
 #include "support/level_state.h"
 #include "support/memory_sink.h"
 #include "support/sample_folder.h"
+#include "testing/scripted_dialogs.h"
 #include "tiles/compositor.h"
 #include "ui/win32/about_window.h"
 #include "ui/win32/level_window.h"
@@ -36,7 +36,7 @@
 #include "ui/win32/main_window.h"
 #include "ui/win32/picture_box.h"
 #include "ui/win32/win32_dialogs.h"
-#include "ui/win32/window_capture.h"
+#include "window_capture.h"
 
 // The shell's description of dropped files, which a test hands to a window.
 #include <shlobj.h>
@@ -96,7 +96,7 @@ private:
     UINT_PTR timer_;
 };
 
-// The shown modal form of the layout of that name, on this thread.
+// The shown modal form of the table of that name, on this thread.
 FormWindow* ModalForm(std::string_view name) {
     struct Search {
         std::string_view name;
@@ -107,8 +107,7 @@ FormWindow* ModalForm(std::string_view name) {
         [](HWND hwnd, LPARAM param) -> BOOL {
             auto* s = reinterpret_cast<Search*>(param);
             FormWindow* form = FormWindow::FromHandle(hwnd);
-            if (form && form->isModal() && ::IsWindowVisible(hwnd) &&
-                form->layout().name == s->name)
+            if (form && form->isModal() && ::IsWindowVisible(hwnd) && form->table().name == s->name)
                 s->found = form;
             return s->found == nullptr;
         },
@@ -170,10 +169,10 @@ RECT PlaceIn(HWND form, HWND control) {
 }
 
 // The table's place of a control in its form's pixels: frames hold controls at their own place.
-RECT Expected(const forms::FormLayout& layout, const forms::Control& c) {
+RECT Expected(const forms::FormTable& table, const forms::Control& c) {
     int left = c.place.left / 15, top = c.place.top / 15;
     if (!c.parent.empty()) {
-        const forms::Control* frame = forms::FindControl(layout, c.parent);
+        const forms::Control* frame = forms::FindControl(table, c.parent);
         left += frame->place.left / 15;
         top += frame->place.top / 15;
     }
@@ -210,6 +209,10 @@ Made MadeOf(const forms::Control& c) {
             return {"KestovaPictureBox", 0, 0};
         case K::Shape:
             return {"Static", SS_TYPEMASK, SS_OWNERDRAW};
+        case K::Option:
+            return {"Button", BS_TYPEMASK, BS_AUTORADIOBUTTON};
+        case K::List:
+            return {"ComboBox", 3, CBS_DROPDOWNLIST};
     }
     return {};
 }
@@ -256,9 +259,9 @@ void CheckCaptionFits(HWND control, const forms::Control& c, const RECT& room) {
 }
 
 // The controls the Tab key visits, in its order.
-std::vector<const forms::Control*> TabStops(const forms::FormLayout& layout) {
+std::vector<const forms::Control*> TabStops(const forms::FormTable& table) {
     std::vector<const forms::Control*> order;
-    for (const forms::Control& c : layout.controls)
+    for (const forms::Control& c : table.controls)
         if (c.tabIndex != forms::kNoTab && c.kind != forms::ControlKind::Frame) order.push_back(&c);
     std::sort(order.begin(), order.end(),
               [](const auto* a, const auto* b) { return a->tabIndex < b->tabIndex; });
@@ -272,24 +275,24 @@ std::string FocusedName(const FormWindow& form) {
 
 // Every control of the table and no other, as the right class with the right style, caption,
 // place, font and range; the form's title and size; the Tab key's order, both ways round.
-void CheckAgainstLayout(FormWindow& form) {
-    const forms::FormLayout& layout = form.layout();
+void CheckAgainstTable(FormWindow& form) {
+    const forms::FormTable& table = form.table();
     ASSERT_NE(form.hwnd(), nullptr);
-    EXPECT_EQ(ui::win32::WindowText(form.hwnd()), layout.caption);
+    EXPECT_EQ(ui::win32::WindowText(form.hwnd()), table.caption);
     RECT client;
     ::GetClientRect(form.hwnd(), &client);
-    EXPECT_EQ(client.right, layout.width / 15) << layout.name;
-    EXPECT_EQ(client.bottom, layout.height / 15) << layout.name;
+    EXPECT_EQ(client.right, table.width / 15) << table.name;
+    EXPECT_EQ(client.bottom, table.height / 15) << table.name;
     const LONG style = ::GetWindowLongW(form.hwnd(), GWL_STYLE);
-    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << layout.name;
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << table.name;
 
     int children = 0;
     for (HWND child = ::GetWindow(form.hwnd(), GW_CHILD); child;
          child = ::GetWindow(child, GW_HWNDNEXT))
         ++children;
-    EXPECT_EQ(children, static_cast<int>(layout.controls.size())) << layout.name;
+    EXPECT_EQ(children, static_cast<int>(table.controls.size())) << table.name;
 
-    for (const forms::Control& c : layout.controls) {
+    for (const forms::Control& c : table.controls) {
         const std::string name = forms::ControlName(c);
         const HWND control = form.Control(c.name, c.index);
         ASSERT_NE(control, nullptr) << name;
@@ -303,7 +306,7 @@ void CheckAgainstLayout(FormWindow& form) {
         if (c.kind != forms::ControlKind::ComboBox && c.kind != forms::ControlKind::TextBox) {
             EXPECT_EQ(ui::win32::WindowText(control), c.caption) << name;
         }
-        const RECT place = PlaceIn(form.hwnd(), control), expected = Expected(layout, c);
+        const RECT place = PlaceIn(form.hwnd(), control), expected = Expected(table, c);
         EXPECT_TRUE(::EqualRect(&place, &expected))
             << name << " is at " << Text(place) << ", not " << Text(expected);
 
@@ -329,7 +332,7 @@ void CheckAgainstLayout(FormWindow& form) {
             << name << " is drawn in " << drawn;
         CheckCaptionFits(control, c, place);
     }
-    for (const forms::Control& c : layout.controls) {
+    for (const forms::Control& c : table.controls) {
         const HWND control = form.Control(c.name, c.index);
         const std::string name = forms::ControlName(c);
         if (c.kind == forms::ControlKind::ScrollBar) {
@@ -344,7 +347,7 @@ void CheckAgainstLayout(FormWindow& form) {
     }
 
     // Tab and Shift+Tab walk the tab stops in the table's order, round to the start.
-    const std::vector<const forms::Control*> stops = TabStops(layout);
+    const std::vector<const forms::Control*> stops = TabStops(table);
     ASSERT_FALSE(stops.empty());
     ::ShowWindow(form.hwnd(), SW_SHOW);
     ::SetForegroundWindow(form.hwnd());
@@ -356,8 +359,8 @@ void CheckAgainstLayout(FormWindow& form) {
         forward.push_back(FocusedName(form));
         Key(form.hwnd(), VK_TAB);
     }
-    EXPECT_EQ(forward, expected) << layout.name;
-    EXPECT_EQ(FocusedName(form), expected.front()) << layout.name;
+    EXPECT_EQ(forward, expected) << table.name;
+    EXPECT_EQ(FocusedName(form), expected.front()) << table.name;
     ::keybd_event(VK_SHIFT, 0, 0, 0);
     BYTE keys[256] = {};
     ::GetKeyboardState(keys);
@@ -369,7 +372,7 @@ void CheckAgainstLayout(FormWindow& form) {
     }
     keys[VK_SHIFT] = 0;
     ::SetKeyboardState(keys);
-    EXPECT_EQ(backward, expected) << layout.name;
+    EXPECT_EQ(backward, expected) << table.name;
     ::ShowWindow(form.hwnd(), SW_HIDE);
 }
 
@@ -461,16 +464,16 @@ bool Inside(const RECT& r, int x, int y) {
 // control paints nothing (what it paints over black and over white differs there). A control's
 // own windows (a drop-down box's field) lie over it.
 void CheckEveryControlIsSeen(const FormWindow& form) {
-    const forms::FormLayout& layout = form.layout();
+    const forms::FormTable& table = form.table();
     std::vector<std::string> windows, stacking;
     for (HWND child = ::GetWindow(form.hwnd(), GW_CHILD); child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT)) {
         const forms::Control* c = form.ControlOf(child);
         windows.push_back(c != nullptr ? forms::ControlName(*c) : ClassOf(child));
     }
-    const std::vector<const forms::Control*> order = forms::StackingOrder(layout);
+    const std::vector<const forms::Control*> order = forms::StackingOrder(table);
     for (const forms::Control* c : order) stacking.push_back(forms::ControlName(*c));
-    EXPECT_EQ(windows, stacking) << layout.name << ": the windows, top first";
+    EXPECT_EQ(windows, stacking) << table.name << ": the windows, top first";
 
     // The caret blinks on the screen only.
     ::HideCaret(nullptr);
@@ -513,8 +516,8 @@ void CheckEveryControlIsSeen(const FormWindow& form) {
                     first = text;
                 }
             }
-        EXPECT_GT(seen, 0) << layout.name << ": " << name << " is nowhere seen";
-        EXPECT_EQ(unlike, 0) << layout.name << ": " << name << " is unlike itself at " << unlike
+        EXPECT_GT(seen, 0) << table.name << ": " << name << " is nowhere seen";
+        EXPECT_EQ(unlike, 0) << table.name << ": " << name << " is unlike itself at " << unlike
                              << " of " << seen << " pixels," << first;
     };
     for (const forms::Control* c : order) {
@@ -566,7 +569,7 @@ bool WritePng(const WindowPixels& shot, const std::string& path) {
             row[static_cast<std::size_t>(x)] = index[shot.At(x, y)];
         if (!encoder.Row(row)) return false;
     }
-    return encoder.ok() && static_cast<bool>(platform::WriteFileSafely(path, sink.bytes));
+    return static_cast<bool>(platform::WriteFileSafely(path, sink.bytes));
 }
 
 class Win32WindowTest : public ::testing::Test {
@@ -659,12 +662,12 @@ ripper::testing::SampleFolder* Win32WindowTest::folder = nullptr;
 TEST_F(Win32WindowTest, ControlsMatchTheTables) {
     main = std::make_unique<ui::win32::MainWindow>(vars);
     main->Open();
-    CheckAgainstLayout(*main);
+    CheckAgainstTable(*main);
 
     vars.context.SaveStatePath = "C:\\somewhere\\state.gs1";
     ui::win32::LoadWindow load(vars);
     load.Open(main->hwnd());
-    CheckAgainstLayout(load);
+    CheckAgainstTable(load);
     EXPECT_EQ(ui::win32::WindowText(load.Control("txtFile")), "C:\\somewhere\\state.gs1");
     const HWND kinds = load.Control("cmbLoadAs");
     ASSERT_EQ(::SendMessageW(kinds, CB_GETCOUNT, 0, 0), 5);
@@ -672,10 +675,10 @@ TEST_F(Win32WindowTest, ControlsMatchTheTables) {
 
     ui::win32::AboutWindow about;
     about.Open(main->hwnd());
-    CheckAgainstLayout(about);
+    CheckAgainstTable(about);
     RECT outer;
     ::GetWindowRect(about.hwnd(), &outer);
-    const forms::ScreenPlace place = forms::AboutLayout().place.value();
+    const forms::ScreenPlace place = forms::AboutTable().place.value();
     EXPECT_EQ(outer.left, place.left / 15);
     EXPECT_EQ(outer.top, place.top / 15);
 }
@@ -993,9 +996,9 @@ TEST_F(Win32WindowTest, TheLevelWindow) {
             EXPECT_FALSE(::IsWindowEnabled(main->hwnd()));
             forms::LevelForm& form = level->form();
             EXPECT_EQ(form.PictureWidth(), 256);  // two 128x128 cells
-            EXPECT_EQ(ui::win32::WindowText(level->lblSize), form.Description());
+            EXPECT_EQ(ui::win32::WindowText(level->Control("lblSize")), form.Description());
 
-            const WindowPixels shown = ui::win32::CaptureClient(level->picLevel);
+            const WindowPixels shown = ui::win32::CaptureClient(level->Control("picLevel"));
             ASSERT_GT(shown.width, form.ShownWidth());
             const int width = form.ShownWidth(), height = form.ShownHeight();
             std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
@@ -1009,27 +1012,29 @@ TEST_F(Win32WindowTest, TheLevelWindow) {
             EXPECT_EQ(differ, 0);
             EXPECT_EQ(shown.At(width, 0), shown.At(shown.width - 1, shown.height - 1));  // backdrop
 
-            Click(level->optBackground);
+            Click(level->Control("optBackground"));
             EXPECT_EQ(form.plane(), forms::LevelPlane::Background);
-            EXPECT_EQ(ui::win32::WindowText(level->lblSize), form.Description());
-            Click(level->optForeground);
+            EXPECT_EQ(ui::win32::WindowText(level->Control("lblSize")), form.Description());
+            Click(level->Control("optForeground"));
             EXPECT_EQ(form.plane(), forms::LevelPlane::Foreground);
             const int last = static_cast<int>(std::size(forms::kZoomSteps)) - 1;
-            ::SendMessageW(level->cmbZoom, CB_SETCURSEL, last, 0);
+            ::SendMessageW(level->Control("cmbZoom"), CB_SETCURSEL, last, 0);
             ::SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(level->cmbZoom));
+                           reinterpret_cast<LPARAM>(level->Control("cmbZoom")));
             EXPECT_EQ(form.zoom(), last);
             // 1024 x 512 at 400%, wider than the view: the scroll bar and the wheel move it.
-            ::SendMessageW(level->picLevel, WM_HSCROLL, SB_LEFT, 0);
-            ::SendMessageW(level->picLevel, WM_HSCROLL, SB_LINERIGHT, 0);
-            EXPECT_EQ(level->scroll().x, 32);
-            ::SendMessageW(level->picLevel, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -WHEEL_DELTA), 0);
+            ::SendMessageW(level->Control("picLevel"), WM_HSCROLL, SB_LEFT, 0);
+            ::SendMessageW(level->Control("picLevel"), WM_HSCROLL, SB_LINERIGHT, 0);
+            EXPECT_EQ(level->form().scroll().x, 32);
+            ::SendMessageW(level->Control("picLevel"), WM_MOUSEWHEEL,
+                           MAKEWPARAM(MK_CONTROL, -WHEEL_DELTA), 0);
             EXPECT_EQ(form.zoom(), last - 1);
             // "Save as Tiled map...", its type choosing the 16x16 tiles.
-            EXPECT_EQ(ui::win32::WindowText(level->cmdSaveTiled), "Save as Tiled map...");
+            EXPECT_EQ(ui::win32::WindowText(level->Control("cmdSaveTiled")),
+                      "Save as Tiled map...");
             dialogs.files = {scratch / "level.tmx"};
             dialogs.filters = {1};
-            Click(level->cmdSaveTiled);
+            Click(level->Control("cmdSaveTiled"));
             for (const char* name : {"level.tmx", "level_blocks.tsx", "level_blocks.png"})
                 EXPECT_FALSE(ripper::testing::ReadWholeFile(scratch / name).empty()) << name;
             dialogs.shown.clear();
@@ -1052,7 +1057,7 @@ TEST_F(Win32WindowTest, Screenshot) {
     Scroll("VScroll1", SB_THUMBPOSITION, 12);
     Pump();
     const WindowPixels shot = ui::win32::CaptureClient(main->hwnd());
-    ASSERT_EQ(shot.width, forms::MainLayout().width / 15);
+    ASSERT_EQ(shot.width, forms::MainTable().width / 15);
     // The captions are drawn: a button shows dark text on its face.
     const RECT load = PlaceIn(main->hwnd(), main->Control("cmdLoad"));
     const std::vector<std::uint32_t> button = Area(shot, load);
@@ -1071,7 +1076,7 @@ TEST_F(Win32WindowTest, Screenshot) {
     ::SetFocus(picked.Control("cmdLoad"));
     Pump();
     const WindowPixels dialog = ui::win32::CaptureClient(picked.hwnd());
-    ASSERT_EQ(dialog.width, forms::LoadLayout().width / 15);
+    ASSERT_EQ(dialog.width, forms::LoadTable().width / 15);
     const RECT field = PlaceIn(picked.hwnd(), picked.Control("txtFile"));
     const std::vector<std::uint32_t> text = Area(dialog, field);
     EXPECT_GT(std::count(text.begin(), text.end(), 0xFFFFFFu), 100);  // the field is white

@@ -606,27 +606,19 @@ void SafeFileWriter::Discard() {
     s.way = Way::None;
 }
 
-bool SafeFileWriter::Write(const void* data, std::size_t size) {
-    if (!ok_) return false;
-    if (committed_) {
-        Fail("This file has already been saved.");
-        return false;
-    }
+Result<void> SafeFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    if (!ok_) return error_;
+    if (committed_) return Failed("This file has already been saved.");
     State& s = *state_;
-    if (size > 0 && s.way == Way::InPlace) earlier_ = Earlier::PartWritten;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(s.fd, bytes, size);
+    if (!bytes.empty() && s.way == Way::InPlace) earlier_ = Earlier::PartWritten;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(s.fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            Fail(CannotWrite(n < 0 ? errno : ENOSPC));
-            return false;
-        }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
+        if (n <= 0) return Failed(CannotWrite(n < 0 ? errno : ENOSPC));
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
         s.written += static_cast<std::uint64_t>(n);
     }
-    return true;
+    return {};
 }
 
 Result<void> SafeFileWriter::Commit() {
@@ -634,26 +626,23 @@ Result<void> SafeFileWriter::Commit() {
     if (committed_) return {};
     State& s = *state_;
     const bool synced = durability_ == Durability::Synced;
-    auto fail = [&](const std::string& what) -> Result<void> {
-        Fail(what);
-        return error_;
-    };
 
     if (s.way == Way::InPlace) {
         earlier_ = Earlier::PartWritten;
-        if (::ftruncate(s.fd, static_cast<off_t>(s.written)) != 0) return fail(CannotWrite(errno));
-        if (synced && ::fsync(s.fd) != 0) return fail(CannotWrite(errno));
+        if (::ftruncate(s.fd, static_cast<off_t>(s.written)) != 0)
+            return Failed(CannotWrite(errno));
+        if (synced && ::fsync(s.fd) != 0) return Failed(CannotWrite(errno));
     }
     if (s.way == Way::InPlace || s.way == Way::Device) {
         const int closed = ::close(s.fd);
         s.fd = -1;
-        if (closed != 0) return fail(CannotWrite(errno));
+        if (closed != 0) return Failed(CannotWrite(errno));
         committed_ = true;
         Discard();
         return {};
     }
 
-    if (synced && ::fsync(s.fd) != 0) return fail(CannotWrite(errno));
+    if (synced && ::fsync(s.fd) != 0) return Failed(CannotWrite(errno));
     if (s.way == Way::Nameless && earlier_ == Earlier::None) {
         const int err = s.LinkAsTarget();
         if (err == 0) {
@@ -663,9 +652,9 @@ Result<void> SafeFileWriter::Commit() {
             // A file that may not hold what was written goes, as a temporary file would.
             const int reason = errno;
             ::unlinkat(s.folder, s.leaf.c_str(), 0);
-            return fail(CannotWrite(reason));
+            return Failed(CannotWrite(reason));
         }
-        if (err != EEXIST) return fail(CannotWrite(err));
+        if (err != EEXIST) return Failed(CannotWrite(err));
         // Someone made the target meanwhile: it is replaced as an earlier file would be.
     }
     // The file replaced is freed when its last name and handle go: inside the rename, where on
@@ -673,13 +662,13 @@ Result<void> SafeFileWriter::Commit() {
     // rename is then short, and so is the moment in which a kill leaves the temporary name.
     s.replaced = ::openat(s.folder, s.leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (s.way == Way::Nameless) {
-        if (const int err = s.LinkNameless(); err != 0) return fail(CannotWrite(err));
+        if (const int err = s.LinkNameless(); err != 0) return Failed(CannotWrite(err));
     }
     const int closed = ::close(s.fd);
     s.fd = -1;
-    if (closed != 0) return fail(CannotWrite(errno));
+    if (closed != 0) return Failed(CannotWrite(errno));
     if (::renameat(s.folder, s.temporary.c_str(), s.folder, s.leaf.c_str()) != 0)
-        return fail(CannotWrite(errno));
+        return Failed(CannotWrite(errno));
     s.temporary.clear();
     Disarm(s.slot);
     s.slot = -1;

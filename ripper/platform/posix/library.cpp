@@ -17,7 +17,7 @@ std::string SharedLibraryFileName(const std::string& name) {
 #endif
 }
 
-std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::string& name, std::string& error) {
+Result<SharedLibrary> SharedLibrary::Open(const std::string& name) {
     const std::string file = SharedLibraryFileName(name);
     const std::string beside = ProgramFolder() + "/" + file;
     void* handle = nullptr;
@@ -25,10 +25,9 @@ std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::string& name, std:
     if (handle == nullptr) handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = ::dlerror();
-        error = why ? why : "the library cannot be loaded";
-        return nullptr;
+        return Error{file, why ? why : "the library cannot be loaded"};
     }
-    return std::unique_ptr<SharedLibrary>(new SharedLibrary(handle));
+    return SharedLibrary(handle);
 }
 
 void* SharedLibrary::Lookup(const std::string& routine) const {

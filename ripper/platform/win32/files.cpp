@@ -428,30 +428,20 @@ void SafeFileWriter::Discard() {
     s.way = Way::None;
 }
 
-bool SafeFileWriter::Write(const void* data, std::size_t size) {
-    if (!ok_) return false;
-    if (committed_) {
-        Fail("This file has already been saved.");
-        return false;
-    }
+Result<void> SafeFileWriter::Write(std::span<const std::uint8_t> bytes) {
+    if (!ok_) return error_;
+    if (committed_) return Failed("This file has already been saved.");
     State& s = *state_;
-    if (size > 0 && s.way == Way::InPlace) earlier_ = Earlier::PartWritten;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, DWORD{1} << 30));
+    if (!bytes.empty() && s.way == Way::InPlace) earlier_ = Earlier::PartWritten;
+    while (!bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), DWORD{1} << 30));
         DWORD done = 0;
-        if (!::WriteFile(s.file, bytes, want, &done, nullptr)) {
-            Fail(CannotWrite(::GetLastError()));
-            return false;
-        }
-        if (done == 0) {
-            Fail(CannotWrite(ERROR_DISK_FULL));
-            return false;
-        }
-        bytes += done;
-        size -= done;
+        if (!::WriteFile(s.file, bytes.data(), want, &done, nullptr))
+            return Failed(CannotWrite(::GetLastError()));
+        if (done == 0) return Failed(CannotWrite(ERROR_DISK_FULL));
+        bytes = bytes.subspan(done);
     }
-    return true;
+    return {};
 }
 
 Result<void> SafeFileWriter::Commit() {
@@ -459,34 +449,30 @@ Result<void> SafeFileWriter::Commit() {
     if (committed_) return {};
     State& s = *state_;
     const bool synced = durability_ == Durability::Synced;
-    auto fail = [&](const std::string& what) -> Result<void> {
-        Fail(what);
-        return error_;
-    };
 
     if (s.way == Way::InPlace) {
         earlier_ = Earlier::PartWritten;
         // Cuts an old file of the same name to the new length.
-        if (!::SetEndOfFile(s.file)) return fail(CannotWrite(::GetLastError()));
-        if (synced && !::FlushFileBuffers(s.file)) return fail(CannotWrite(::GetLastError()));
+        if (!::SetEndOfFile(s.file)) return Failed(CannotWrite(::GetLastError()));
+        if (synced && !::FlushFileBuffers(s.file)) return Failed(CannotWrite(::GetLastError()));
     }
     if (s.way == Way::InPlace || s.way == Way::Device) {
         const bool closed = ::CloseHandle(std::exchange(s.file, INVALID_HANDLE_VALUE)) != 0;
-        if (!closed) return fail(CannotWrite(::GetLastError()));
+        if (!closed) return Failed(CannotWrite(::GetLastError()));
         committed_ = true;
         Discard();
         return {};
     }
 
-    if (synced && !::FlushFileBuffers(s.file)) return fail(CannotWrite(::GetLastError()));
+    if (synced && !::FlushFileBuffers(s.file)) return Failed(CannotWrite(::GetLastError()));
     const bool kept = MarkForDeletion(s.file, false);
     const DWORD keepError = ::GetLastError();
     if (!::CloseHandle(std::exchange(s.file, INVALID_HANDLE_VALUE)))
-        return fail(CannotWrite(::GetLastError()));
+        return Failed(CannotWrite(::GetLastError()));
     // Where the mark could not be lifted the file went with its handle.
     if (!kept && ::GetFileAttributesW(s.temporary.c_str()) == INVALID_FILE_ATTRIBUTES) {
         s.temporary.clear();
-        return fail(CannotWrite(keepError));
+        return Failed(CannotWrite(keepError));
     }
     bool moved = false;
     const DWORD old = ::GetFileAttributesW(s.target.c_str());
@@ -499,20 +485,20 @@ Result<void> SafeFileWriter::Commit() {
                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
         // The old file may have gone meanwhile; then the new one simply takes the name.
         const DWORD error = moved ? ERROR_SUCCESS : ::GetLastError();
-        if (!moved && !Missing(error)) return fail(CannotWrite(error));
+        if (!moved && !Missing(error)) return Failed(CannotWrite(error));
     }
     if (!moved) {
         const DWORD flags = MOVEFILE_REPLACE_EXISTING | (synced ? MOVEFILE_WRITE_THROUGH : 0);
         if (!::MoveFileExW(s.temporary.c_str(), s.target.c_str(), flags))
-            return fail(CannotWrite(::GetLastError()));
+            return Failed(CannotWrite(::GetLastError()));
     }
     s.temporary.clear();
     earlier_ = Earlier::Gone;
     committed_ = true;
     if (synced) {
         if (const DWORD error = SyncFolder(s.folder); error != ERROR_SUCCESS)
-            return fail("This file was saved but may not be on the disk yet (" + Reason(error) +
-                        ").");
+            return Failed("This file was saved but may not be on the disk yet (" + Reason(error) +
+                          ").");
     }
     Discard();
     return {};

@@ -9,17 +9,14 @@ namespace ripper::platform {
 
 std::string SharedLibraryFileName(const std::string& name) { return name + ".dll"; }
 
-std::unique_ptr<SharedLibrary> SharedLibrary::Open(const std::string& name, std::string& error) {
+Result<SharedLibrary> SharedLibrary::Open(const std::string& name) {
     const std::string file = SharedLibraryFileName(name);
     const std::string beside = ProgramFolder() + "\\" + file;
     HMODULE module = nullptr;
     if (FileExists(beside)) module = ::LoadLibraryW(win32::Widen(beside).c_str());
     if (module == nullptr) module = ::LoadLibraryW(win32::Widen(file).c_str());
-    if (module == nullptr) {
-        error = win32::Reason(::GetLastError());
-        return nullptr;
-    }
-    return std::unique_ptr<SharedLibrary>(new SharedLibrary(module));
+    if (module == nullptr) return Error{file, win32::Reason(::GetLastError())};
+    return SharedLibrary(module);
 }
 
 void* SharedLibrary::Lookup(const std::string& routine) const {

@@ -367,7 +367,7 @@ bool BitBlt(HDC dest, std::int32_t x, std::int32_t y, std::int32_t width, std::i
 bool SetPixelV(HDC hdc, std::int32_t x, std::int32_t y, std::uint32_t color) {
     const std::optional<Canvas> canvas = CanvasOf(hdc);
     if (!canvas || x < 0 || y < 0 || x >= canvas->width || y >= canvas->height) return false;
-    return ::SetPixelV(canvas->dc, x, y, color & 0x00FFFFFF) != 0;
+    return ::SetPixelV(canvas->dc, x, y, color::ToColorRef(color::FromColorRef(color))) != 0;
 }
 
 bool DeleteDC(HDC hdc) {
@@ -414,18 +414,6 @@ HDC CreateTargetSurface(std::int32_t width, std::int32_t height) {
     target.pixels = static_cast<std::uint32_t*>(bits);
     r.contexts.emplace(hdc, target);
     return hdc;
-}
-
-std::uint32_t GetTargetPixel(HDC target, std::int32_t x, std::int32_t y) {
-    const Context* context = registry().FindContext(target);
-    if (context == nullptr || !context->target || x < 0 || y < 0 || x >= context->width ||
-        y >= context->height)
-        return kInvalidColor;
-    ::GdiFlush();
-    const std::uint32_t rgb =
-        context->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(context->width) +
-                        static_cast<std::size_t>(x)];
-    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
 TargetView ViewTarget(HDC target) {

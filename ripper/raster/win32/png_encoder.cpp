@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "core/color.h"
+
 namespace ripper::raster {
 
 namespace {
@@ -56,14 +58,14 @@ PngEncoder::PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalet
     s.height = height;
     s.sink = &sink;
     if (FAILED(s.com.result) && s.com.result != RPC_E_CHANGED_MODE) {
-        error_ = "The PNG encoder could not be made (COM).";
+        failed_ = Error{{}, "The PNG encoder could not be made (COM)."};
         return;
     }
     std::vector<WICColor> colours(static_cast<std::size_t>(palette.count));
     for (int i = 0; i < palette.count; ++i) {
         const std::uint32_t alpha = i < palette.alphaCount ? palette.alpha[i] : 255;
-        colours[i] = alpha << 24 | static_cast<std::uint32_t>(palette.rgb[i][0]) << 16 |
-                     static_cast<std::uint32_t>(palette.rgb[i][1]) << 8 | palette.rgb[i][2];
+        colours[i] = color::ToArgb32({palette.rgb[i][0], palette.rgb[i][1], palette.rgb[i][2]},
+                                     static_cast<std::uint8_t>(alpha));
     }
     Com<IWICPalette> wicPalette;
     Com<IPropertyBag2> options;
@@ -83,17 +85,22 @@ PngEncoder::PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalet
         hr = wicPalette->InitializeCustom(colours.data(), static_cast<UINT>(colours.size()));
     if (SUCCEEDED(hr)) hr = s.frame->SetPalette(wicPalette.p);
     if (FAILED(hr))
-        error_ = "The PNG encoder failed (error 0x" + [hr] {
-            char text[16];
-            wsprintfA(text, "%08lX", static_cast<unsigned long>(hr));
-            return std::string(text);
-        }() + ").";
+        failed_ = Error{{}, "The PNG encoder failed (error 0x" + [hr] {
+                            char text[16];
+                            wsprintfA(text, "%08lX", static_cast<unsigned long>(hr));
+                            return std::string(text);
+                        }() + ")."};
+}
+
+Result<void> PngEncoder::Fail(Error error) {
+    failed_ = std::move(error);
+    return *failed_;
 }
 
 PngEncoder::~PngEncoder() = default;
 
-bool PngEncoder::Row(std::span<const std::uint8_t> indices) {
-    if (!ok()) return false;
+Result<void> PngEncoder::Row(std::span<const std::uint8_t> indices) {
+    if (failed_) return *failed_;
     State& s = *state_;
     HRESULT hr = s.frame->WritePixels(1, s.width, static_cast<UINT>(indices.size()),
                                       const_cast<BYTE*>(indices.data()));
@@ -107,21 +114,16 @@ bool PngEncoder::Row(std::span<const std::uint8_t> indices) {
         if (SUCCEEDED(hr)) hr = s.stream->Stat(&stat, STATFLAG_NONAME);
         if (SUCCEEDED(hr)) {
             const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(memory));
-            const bool written =
-                bytes != nullptr &&
-                s.sink->Write({bytes, static_cast<std::size_t>(stat.cbSize.QuadPart)});
+            Result<void> written =
+                bytes == nullptr
+                    ? Result<void>(Error{{}, "The file could not be written."})
+                    : s.sink->Write({bytes, static_cast<std::size_t>(stat.cbSize.QuadPart)});
             GlobalUnlock(memory);
-            if (!written) {
-                error_ = "The file could not be written.";
-                return false;
-            }
+            if (!written) return Fail(std::move(written).error());
         }
     }
-    if (FAILED(hr)) {
-        error_ = "The PNG encoder failed.";
-        return false;
-    }
-    return true;
+    if (FAILED(hr)) return Fail({{}, "The PNG encoder failed."});
+    return {};
 }
 
 }  // namespace ripper::raster

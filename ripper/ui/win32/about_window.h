@@ -9,17 +9,12 @@ namespace ripper::ui::win32 {
 
 class AboutWindow : public FormWindow, public forms::AboutView {
 public:
-    AboutWindow() : FormWindow(forms::AboutLayout()), form_(*this) {}
+    AboutWindow() : FormWindow(forms::AboutTable()), form_(*this) { Bind(form_.Commands()); }
 
-    // Makes the window over `owner`, hidden, where the layout places it; RunModal shows it.
+    // Makes the window over `owner`, hidden, where the table places it; RunModal shows it.
     void Open(HWND owner) { Create(owner); }
 
     void Close() override { EndModal(); }
-
-protected:
-    void Clicked(const forms::Control& control) override {
-        if (control.name == "Command1") form_.Command1_Click();
-    }
 
 private:
     forms::AboutForm form_;

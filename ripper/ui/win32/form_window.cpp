@@ -11,6 +11,7 @@ namespace ripper::ui::win32 {
 namespace {
 
 using forms::ControlKind;
+using forms::Scaled;
 
 // Control identifiers: the place in the table past this. IDOK and IDCANCEL (1 and 2) stay free
 // for what the keyboard sends a dialog.
@@ -19,64 +20,10 @@ constexpr int kFirstId = 100;
 // Room for the list of a drop-down combo box below its field, in items.
 constexpr int kListItems = 8;
 
-DWORD ControlStyle(const forms::Control& control) {
-    const DWORD base = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-    const DWORD tab = control.tabIndex != forms::kNoTab ? WS_TABSTOP : 0;
-    switch (control.kind) {
-        case ControlKind::Frame:
-            return base | BS_GROUPBOX;
-        case ControlKind::Button:
-            return base | tab | (control.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        case ControlKind::TextBox:
-            return base | tab | ES_AUTOHSCROLL | ES_LEFT;
-        case ControlKind::ComboBox:
-            // Editable, and what is typed stays as typed: no sorting, no completion.
-            return base | tab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
-        case ControlKind::Label:
-            return base | SS_LEFT | SS_NOPREFIX;
-        case ControlKind::ScrollBar:
-            return base | tab | SBS_VERT;
-        case ControlKind::PictureBox:
-            return base | tab;
-        case ControlKind::Shape:
-            return base | SS_OWNERDRAW;
-    }
-    return base;
-}
-
-DWORD ControlExStyle(const forms::Control& control) {
-    switch (control.kind) {
-        case ControlKind::TextBox:
-            return WS_EX_CLIENTEDGE;
-        case ControlKind::Frame:
-            // A frame paints its edge and title only: the form, which leaves out its other
-            // controls (WS_CLIPCHILDREN), must paint the inside, and does only where the frame
-            // is not left out with them.
-            return WS_EX_TRANSPARENT;
-        default:
-            return 0;
-    }
-}
-
-void RegisterFormClass(WNDPROC procedure) {
-    static const bool registered = [procedure] {
-        WNDCLASSEXW form{};
-        form.cbSize = sizeof form;
-        form.lpfnWndProc = procedure;
-        form.hInstance = ::GetModuleHandleW(nullptr);
-        form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        form.lpszClassName = kFormClass;
-        return ::RegisterClassExW(&form) != 0;
-    }();
-    (void)registered;
-    RegisterPictureBoxClass();
-}
-
 // The tab order first, then the controls the Tab key never visits, each group in table order.
-std::vector<const forms::Control*> MakingOrder(const forms::FormLayout& layout) {
+std::vector<const forms::Control*> MakingOrder(const forms::FormTable& table) {
     std::vector<const forms::Control*> order;
-    for (const forms::Control& control : layout.controls) order.push_back(&control);
+    for (const forms::Control& control : table.controls) order.push_back(&control);
     std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
         const auto key = [](const forms::Control* c) {
             return c->tabIndex == forms::kNoTab ? 1 << 30 : c->tabIndex;
@@ -86,8 +33,8 @@ std::vector<const forms::Control*> MakingOrder(const forms::FormLayout& layout) 
     return order;
 }
 
-int ControlId(const forms::FormLayout& layout, const forms::Control& control) {
-    return kFirstId + static_cast<int>(&control - layout.controls.data());
+int ControlId(const forms::FormTable& table, const forms::Control& control) {
+    return kFirstId + static_cast<int>(&control - table.controls.data());
 }
 
 // Makes a drop-down combo box's field as high as the table says; the window's height is the
@@ -125,31 +72,68 @@ const wchar_t* ControlClass(forms::ControlKind kind) {
             return L"ScrollBar";
         case ControlKind::PictureBox:
             return kPictureBoxClass;
+        case ControlKind::Option:
+            return L"Button";
+        case ControlKind::List:
+            return L"ComboBox";
     }
     return L"Static";
 }
 
-int ScreenDpi() {
-    const HDC screen = ::GetDC(nullptr);
-    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ::ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
+DWORD ControlStyle(const forms::Control& control) {
+    const DWORD base = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+    const DWORD tab = control.tabIndex != forms::kNoTab ? WS_TABSTOP : 0;
+    switch (control.kind) {
+        case ControlKind::Frame:
+            return base | BS_GROUPBOX;
+        case ControlKind::Button:
+            return base | tab | (control.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        case ControlKind::TextBox:
+            return base | tab | ES_AUTOHSCROLL | ES_LEFT;
+        case ControlKind::ComboBox:
+            // Editable, and what is typed stays as typed: no sorting, no completion.
+            return base | tab | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL;
+        case ControlKind::Label:
+            return base | SS_LEFT | SS_NOPREFIX;
+        case ControlKind::ScrollBar:
+            return base | tab | SBS_VERT;
+        case ControlKind::PictureBox:
+            return base | tab;
+        case ControlKind::Shape:
+            return base | SS_OWNERDRAW;
+        case ControlKind::Option:
+            // The group's first option is its tab stop, and starts it.
+            return base | tab | BS_AUTORADIOBUTTON | (tab ? WS_GROUP : 0);
+        case ControlKind::List:
+            return base | tab | CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP;
+    }
+    return base;
 }
 
-int Scaled(int pixels, int dpi) { return ::MulDiv(pixels, dpi, 96); }
-
-HFONT MakeFormFont(int dpi) {
-    const forms::FontFace face = forms::kWindowsFormFont;
-    return ::CreateFontW(-::MulDiv(face.points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_SWISS, platform::win32::Widen(face.family).c_str());
+DWORD ControlExStyle(const forms::Control& control) {
+    switch (control.kind) {
+        case ControlKind::TextBox:
+            return WS_EX_CLIENTEDGE;
+        case ControlKind::Frame:
+            // A frame paints its edge and title only: the form, which leaves out its other
+            // controls (WS_CLIPCHILDREN), must paint the inside, and does only where the frame
+            // is not left out with them.
+            return WS_EX_TRANSPARENT;
+        default:
+            return 0;
+    }
 }
 
-RECT ControlRect(const forms::FormLayout& layout, const forms::Control& control) {
+int WindowHeight(const forms::Control& control, int height) {
+    const bool list = control.kind == ControlKind::ComboBox || control.kind == ControlKind::List;
+    return list ? height * (1 + kListItems) : height;
+}
+
+RECT ControlRect(const forms::FormTable& table, const forms::Control& control) {
     int left = forms::Px(control.place.left), top = forms::Px(control.place.top);
     if (!control.parent.empty()) {
-        if (const forms::Control* frame = forms::FindControl(layout, control.parent)) {
-            const RECT outer = ControlRect(layout, *frame);
+        if (const forms::Control* frame = forms::FindControl(table, control.parent)) {
+            const RECT outer = ControlRect(table, *frame);
             left += outer.left;
             top += outer.top;
         }
@@ -158,41 +142,21 @@ RECT ControlRect(const forms::FormLayout& layout, const forms::Control& control)
             top + forms::Px(control.place.height)};
 }
 
-FormWindow::FormWindow(const forms::FormLayout& layout) : layout_(layout) {}
-
-FormWindow::~FormWindow() {
-    if (hwnd_ != nullptr) {
-        // The window may go before its controls' owner: the modal state ends with it.
-        modal_ = false;
-        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        ::DestroyWindow(hwnd_);
-    }
-    if (font_ != nullptr) ::DeleteObject(font_);
-}
-
-FormWindow* FormWindow::FromHandle(HWND hwnd) {
-    wchar_t name[32] = {};
-    if (hwnd == nullptr || ::GetClassNameW(hwnd, name, 32) == 0 ||
-        std::wstring_view(name) != kFormClass)
-        return nullptr;
-    return reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
+FormWindow::FormWindow(const forms::FormTable& table) : table_(table) {}
 
 void FormWindow::Create(HWND owner) {
-    RegisterFormClass(&FormWindow::Procedure);
-    dpi_ = ScreenDpi();
-    font_ = MakeFormFont(dpi_);
-
+    Register(kFormClass, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    RegisterPictureBoxClass();
     // A fixed-size window with a title bar and a close box, neither minimised nor maximised.
+    const int dpi = ScreenDpi();
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (owner ? WS_POPUP : 0);
     const DWORD exStyle = owner ? WS_EX_DLGMODALFRAME : 0;
-    RECT outer{0, 0, Scaled(forms::Px(layout_.width), dpi_),
-               Scaled(forms::Px(layout_.height), dpi_)};
+    RECT outer{0, 0, Scaled(forms::Px(table_.width), dpi), Scaled(forms::Px(table_.height), dpi)};
     ::AdjustWindowRectEx(&outer, style, FALSE, exStyle);
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-    if (layout_.place) {
-        x = Scaled(forms::Px(layout_.place->left), dpi_);
-        y = Scaled(forms::Px(layout_.place->top), dpi_);
+    if (table_.place) {
+        x = Scaled(forms::Px(table_.place->left), dpi);
+        y = Scaled(forms::Px(table_.place->top), dpi);
     } else if (owner != nullptr) {
         // In the middle of the owner, or of the screen while the owner is not shown yet.
         RECT around;
@@ -205,31 +169,24 @@ void FormWindow::Create(HWND owner) {
         y = std::max<int>(around.top,
                           (around.top + around.bottom - (outer.bottom - outer.top)) / 2);
     }
-    ::CreateWindowExW(exStyle, kFormClass,
-                      platform::win32::Widen(std::string(layout_.caption)).c_str(), style, x, y,
-                      outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
-                      ::GetModuleHandleW(nullptr), this);
-    if (hwnd_ == nullptr) return;
-    SetWindowIcon(hwnd_);
+    Window::Create(kFormClass, std::string(table_.caption), style, exStyle,
+                   {x, y, x + outer.right - outer.left, y + outer.bottom - outer.top}, owner);
+    if (hwnd() == nullptr) return;
+    SetWindowIcon(hwnd());
     MakeControls();
 }
 
 void FormWindow::MakeControls() {
-    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    for (const forms::Control* control : MakingOrder(layout_)) {
-        const RECT place = ControlRect(layout_, *control);
-        const int left = Scaled(place.left, dpi_), top = Scaled(place.top, dpi_);
-        const int width = Scaled(place.right - place.left, dpi_);
-        int height = Scaled(place.bottom - place.top, dpi_);
-        if (control->kind == ControlKind::ComboBox) height *= 1 + kListItems;
-        const std::wstring caption = platform::win32::Widen(std::string(control->caption));
-        const HWND hwnd = ::CreateWindowExW(
-            ControlExStyle(*control), ControlClass(control->kind), caption.c_str(),
-            ControlStyle(*control), left, top, width, height, hwnd_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(layout_, *control))), instance,
-            nullptr);
+    for (const forms::Control* control : MakingOrder(table_)) {
+        const RECT place = ControlRect(table_, *control);
+        const int left = Scaled(place.left, dpi()), top = Scaled(place.top, dpi());
+        const int width = Scaled(place.right - place.left, dpi());
+        const int height = WindowHeight(*control, Scaled(place.bottom - place.top, dpi()));
+        const HWND hwnd =
+            MakeControl(ControlClass(control->kind), std::string(control->caption),
+                        ControlStyle(*control), ControlExStyle(*control),
+                        {left, top, left + width, top + height}, ControlId(table_, *control));
         if (hwnd == nullptr) continue;
-        ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         if (control->kind == ControlKind::ScrollBar) {
             // 0 to the table's maximum, one step for an arrow and for a page.
             SCROLLINFO info{};
@@ -239,7 +196,7 @@ void FormWindow::MakeControls() {
             ::SetScrollInfo(hwnd, SB_CTL, &info, FALSE);
         }
         if (control->kind == ControlKind::ComboBox)
-            FitComboField(hwnd, Scaled(place.bottom - place.top, dpi_));
+            FitComboField(hwnd, Scaled(place.bottom - place.top, dpi()));
         controls_.push_back({control, hwnd});
     }
     // Which control lies over which is set here, not left to the order of making, where a frame
@@ -247,7 +204,7 @@ void FormWindow::MakeControls() {
     // a sibling is over them would show nothing there. The Tab key walks this order, which keeps
     // the tab stops in tab order.
     HWND above = HWND_TOP;
-    for (const forms::Control* control : forms::StackingOrder(layout_)) {
+    for (const forms::Control* control : forms::StackingOrder(table_)) {
         const HWND hwnd = Control(control->name, control->index);
         if (hwnd == nullptr) continue;
         ::SetWindowPos(hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -273,62 +230,6 @@ HWND FormWindow::FirstTabStop() const {
         if ((::GetWindowLongW(made.hwnd, GWL_STYLE) & WS_TABSTOP) && ::IsWindowEnabled(made.hwnd))
             return made.hwnd;
     return nullptr;
-}
-
-void RunModalWindow(HWND window, HWND focus, const bool& running) {
-    const HWND owner = ::GetWindow(window, GW_OWNER);
-    const bool ownerEnabled = owner != nullptr && ::IsWindowEnabled(owner);
-    if (ownerEnabled) ::EnableWindow(owner, FALSE);
-    ::ShowWindow(window, SW_SHOW);
-    ::SetForegroundWindow(window);
-    if (focus != nullptr) ::SetFocus(focus);
-    MSG message;
-    while (running && ::IsWindow(window)) {
-        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            // The program is ending: the loop that waits for the quit gets it too.
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (got < 0) break;
-        if (::IsDialogMessageW(window, &message)) continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    // The owner comes back before the dialog goes, so that it is the window activated then.
-    if (ownerEnabled) ::EnableWindow(owner, TRUE);
-    if (::IsWindow(window)) ::ShowWindow(window, SW_HIDE);
-    if (ownerEnabled && ::IsWindowVisible(owner)) ::SetActiveWindow(owner);
-}
-
-void FormWindow::RunModal() {
-    if (hwnd_ == nullptr) return;
-    modal_ = true;
-    RunModalWindow(hwnd_, FirstTabStop(), modal_);
-    modal_ = false;
-}
-
-void FormWindow::EndModal() {
-    modal_ = false;
-    // The loop waits for a message before it looks again; one is sent, so that the dialog goes
-    // now and not when the mouse next moves.
-    if (hwnd_ != nullptr) ::PostMessageW(hwnd_, WM_NULL, 0, 0);
-}
-
-LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::DefWindowProcW(hwnd_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK FormWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form =
-            static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->hwnd_ = hwnd;
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (form == nullptr) return ::DefWindowProcW(hwnd, message, wParam, lParam);
-    return form->Dispatch(message, wParam, lParam);
 }
 
 void FormWindow::VerticalScroll(HWND bar, int request, int position) {
@@ -365,29 +266,39 @@ void FormWindow::VerticalScroll(HWND bar, int request, int position) {
     value = std::clamp(value, info.nMin, info.nMax);
     if (value == info.nPos) return;
     ::SetScrollPos(bar, SB_CTL, value, TRUE);
-    ScrollChanged(*control, value);
+    if (const forms::Command* command = forms::FindCommand(commands_, control->name))
+        if (command->change) command->change(value);
 }
 
-void FormWindow::AcceptDroppedFiles() { ::DragAcceptFiles(hwnd_, TRUE); }
+void RunCommand(const std::vector<forms::Command>& commands, std::string_view control, HWND from,
+                WORD code) {
+    const forms::Command* command = forms::FindCommand(commands, control);
+    if (command && command->click && code == BN_CLICKED) command->click();
+    if (command && command->change && code == CBN_SELCHANGE)
+        command->change(static_cast<int>(::SendMessageW(from, CB_GETCURSEL, 0, 0)));
+}
 
-LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+void FormWindow::AcceptDroppedFiles() { ::DragAcceptFiles(hwnd(), TRUE); }
+
+LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND window = hwnd();
     switch (message) {
         case WM_COMMAND: {
             const auto from = reinterpret_cast<HWND>(lParam);
             if (const forms::Control* control = from ? ControlOf(from) : nullptr) {
-                if (control->kind == ControlKind::Button && HIWORD(wParam) == BN_CLICKED)
-                    Clicked(*control);
+                if (control->kind == ControlKind::Button)
+                    RunCommand(commands_, control->name, from, HIWORD(wParam));
                 return 0;
             }
             // Escape in a dialog; Enter without a default button does nothing.
-            if (LOWORD(wParam) == IDCANCEL && ::GetWindow(hwnd_, GW_OWNER) != nullptr)
+            if (LOWORD(wParam) == IDCANCEL && ::GetWindow(window, GW_OWNER) != nullptr)
                 CloseRequested();
             return 0;
         }
         case DM_GETDEFID:
             for (const Made& made : controls_)
                 if (made.control->isDefault)
-                    return MAKELRESULT(ControlId(layout_, *made.control), DC_HASDEFID);
+                    return MAKELRESULT(ControlId(table_, *made.control), DC_HASDEFID);
             return 0;
         case WM_VSCROLL:
             if (lParam != 0)
@@ -409,11 +320,11 @@ LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
                 RECT r{};
                 ::GetWindowRect(target, &r);
                 at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            } else if (target == hwnd_) {
+            } else if (target == window) {
                 // Controls that let the mouse through (the swatches): the one under the click.
                 POINT client = at;
-                ::ScreenToClient(hwnd_, &client);
-                target = ::ChildWindowFromPointEx(hwnd_, client, CWP_SKIPINVISIBLE);
+                ::ScreenToClient(window, &client);
+                target = ::ChildWindowFromPointEx(window, client, CWP_SKIPINVISIBLE);
             }
             if (const forms::Control* control = ControlOf(target)) ContextMenu(*control, at);
             return 0;
@@ -421,9 +332,9 @@ LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 const HWND focus = ::GetFocus();
-                if (focus != nullptr && ::IsChild(hwnd_, focus)) lastFocus_ = focus;
+                if (focus != nullptr && ::IsChild(window, focus)) lastFocus_ = focus;
             }
-            return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+            return ::DefWindowProcW(window, message, wParam, lParam);
         case WM_SETFOCUS: {
             // A window that is not a dialog keeps the focus itself; give it to the control that
             // had it, or to the first in tab order.
@@ -445,27 +356,8 @@ LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             if (!path.empty()) FileDropped(platform::win32::Narrow(path));
             return 0;
         }
-        case WM_NCDESTROY: {
-            const HWND gone = hwnd_;
-            hwnd_ = nullptr;
-            modal_ = false;
-            controls_.clear();
-            return ::DefWindowProcW(gone, message, wParam, lParam);
-        }
     }
-    return Handle(message, wParam, lParam);
-}
-
-int RunMessageLoop(FormWindow& main) {
-    MSG message;
-    BOOL got;
-    while ((got = ::GetMessageW(&message, nullptr, 0, 0)) != 0) {
-        if (got < 0) return 1;
-        if (main.hwnd() != nullptr && ::IsDialogMessageW(main.hwnd(), &message)) continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    return static_cast<int>(message.wParam);
+    return Window::Handle(message, wParam, lParam);
 }
 
 }  // namespace ripper::ui::win32

@@ -1,15 +1,16 @@
-// A form of the layout tables as a Win32 window: the window and its standard controls made from
+// A form of the control tables as a Win32 window: the window and its standard controls made from
 // the table (classes, places in twips scaled to the screen's DPI, captions, the form font, the
-// tab order), the modal showing of a dialog, and the dispatch of the controls' notifications to
-// the view that derives from it.
+// tab order), and the controls' notifications dispatched to the form's commands and to the view
+// that derives from it.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "forms/form_layout.h"
-#include "ui/win32/windows_api.h"
+#include "forms/commands.h"
+#include "forms/form_table.h"
+#include "ui/win32/window.h"
 
 namespace ripper::ui::win32 {
 
@@ -17,59 +18,46 @@ namespace ripper::ui::win32 {
 inline constexpr wchar_t kFormClass[] = L"KestovaForm";
 inline constexpr wchar_t kPictureBoxClass[] = L"KestovaPictureBox";
 
-// The system window class each kind of control is made of ("Button" for frames and buttons,
-// "Static" for labels and the owner-drawn swatch shapes).
+// The system window class each kind of control is made of ("Button" for frames, buttons and
+// options, "Static" for labels and the owner-drawn swatch shapes), its styles, and the height of
+// its window for a control of that height (a drop-down list's holds the list too).
 const wchar_t* ControlClass(forms::ControlKind kind);
+DWORD ControlStyle(const forms::Control& control);
+DWORD ControlExStyle(const forms::Control& control);
+int WindowHeight(const forms::Control& control, int height);
 
-// The dots per inch the forms are drawn at: the screen's (the program is DPI aware).
-int ScreenDpi();
-
-// Pixels at 96 DPI as pixels at `dpi`.
-int Scaled(int pixels, int dpi);
-
-// The forms' font at the screen's DPI; the caller deletes it.
-HFONT MakeFormFont(int dpi);
+// Runs a form's command for a notification (WM_COMMAND) from the control of that name: a
+// button's or an option's click, the item chosen in a list.
+void RunCommand(const std::vector<forms::Command>& commands, std::string_view control, HWND from,
+                WORD code);
 
 // A control's rectangle in the form's client area at 96 DPI: its place in pixels, offset by the
 // frame that holds it. Every control is a child of the form itself, so that its notifications
 // reach the form and the Tab key walks them all.
-RECT ControlRect(const forms::FormLayout& layout, const forms::Control& control);
+RECT ControlRect(const forms::FormTable& table, const forms::Control& control);
 
-class FormWindow {
+class FormWindow : public Window {
 public:
-    explicit FormWindow(const forms::FormLayout& layout);
-    virtual ~FormWindow();
-    FormWindow(const FormWindow&) = delete;
-    FormWindow& operator=(const FormWindow&) = delete;
+    explicit FormWindow(const forms::FormTable& table);
 
     // Makes the window, hidden, with every control of the table; `owner` is the window it
     // belongs to, if any (a dialog is kept in front of it and disables it while modal).
     void Create(HWND owner);
 
-    HWND hwnd() const { return hwnd_; }
-    const forms::FormLayout& layout() const { return layout_; }
-    int dpi() const { return dpi_; }
-    HFONT font() const { return font_; }
+    const forms::FormTable& table() const { return table_; }
 
     // The control of that name (and index, in an array); nullptr when there is none.
     HWND Control(std::string_view name, int index = -1) const;
     // The table's entry of a control of this form; nullptr for any other window.
     const forms::Control* ControlOf(HWND control) const;
 
-    // Shows the window over its owner, disabling the owner, and returns once EndModal was called
-    // or the window was closed; hides the window then.
-    void RunModal();
-    void EndModal();
-    bool isModal() const { return modal_; }
-
     // The form a window of the form class belongs to; nullptr for any other window.
-    static FormWindow* FromHandle(HWND hwnd);
+    static FormWindow* FromHandle(HWND hwnd) { return dynamic_cast<FormWindow*>(Of(hwnd)); }
 
 protected:
-    // A button was pressed.
-    virtual void Clicked(const forms::Control&) {}
-    // A scroll bar took a new value by an arrow, a page click, the keyboard or a thumb let go.
-    virtual void ScrollChanged(const forms::Control&, int) {}
+    // What the controls do: a button's click, a scroll bar's new value (by an arrow, a page
+    // click, the keyboard or a thumb let go), by the controls' names.
+    void Bind(std::vector<forms::Command> commands) { commands_ = std::move(commands); }
     // An owner-drawn control wants painting.
     virtual void DrawControl(const forms::Control&, const DRAWITEMSTRUCT&) {}
     // The user asked for a control's context menu, at a point on the screen.
@@ -80,12 +68,12 @@ protected:
     virtual void FileDropped(const std::string&) {}
     // From now on a file dropped from the shell reaches FileDropped; a drop of several is left.
     void AcceptDroppedFiles();
-    // Messages the form does not handle itself; DefWindowProc by default.
-    virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HWND FirstFocus() const override { return FirstTabStop(); }
+    void Destroyed() override { controls_.clear(); }
 
 private:
-    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void MakeControls();
     void VerticalScroll(HWND bar, int request, int position);
     HWND FirstTabStop() const;
@@ -95,22 +83,10 @@ private:
         HWND hwnd;
     };
 
-    const forms::FormLayout& layout_;
-    HWND hwnd_ = nullptr;
-    HFONT font_ = nullptr;
-    int dpi_ = 96;
+    const forms::FormTable& table_;
     std::vector<Made> controls_;
+    std::vector<forms::Command> commands_;
     HWND lastFocus_ = nullptr;
-    bool modal_ = false;
 };
-
-// Shows `window` modally over its owner, disabling the owner and giving `focus` the focus, and
-// runs the messages (with the keyboard's dialog navigation in the window) while `running` holds
-// or until WM_QUIT; hides the window then and gives the owner back the activation.
-void RunModalWindow(HWND window, HWND focus, const bool& running);
-
-// The program's message loop around a main window: keyboard navigation for the window, until
-// WM_QUIT. Returns the quit code.
-int RunMessageLoop(FormWindow& main);
 
 }  // namespace ripper::ui::win32

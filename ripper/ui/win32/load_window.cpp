@@ -13,7 +13,9 @@ std::string WindowText(HWND window) {
 }
 
 LoadWindow::LoadWindow(levelart::ModVars& vars, const std::string& dropped)
-    : FormWindow(forms::LoadLayout()), form_(vars, *this, dropped) {}
+    : FormWindow(forms::LoadTable()), form_(vars, *this, dropped) {
+    Bind(form_.Commands());
+}
 
 void LoadWindow::Open(HWND owner) {
     Create(owner);
@@ -42,15 +44,6 @@ void LoadWindow::SetKindList(const std::vector<std::string>& items, int shown) {
 void LoadWindow::Close(bool loaded) {
     loaded_ = loaded;
     EndModal();
-}
-
-void LoadWindow::Clicked(const forms::Control& control) {
-    if (control.name == "cmdBrowse")
-        form_.cmdBrowse_Click();
-    else if (control.name == "cmdLoad")
-        form_.cmdLoad_Click();
-    else if (control.name == "cmdCancel")
-        form_.cmdCancel_Click();
 }
 
 }  // namespace ripper::ui::win32

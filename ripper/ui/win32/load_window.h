@@ -27,9 +27,7 @@ public:
     void SetKindList(const std::vector<std::string>& items, int shown) override;
     void Close(bool loaded) override;
 
-protected:
-    void Clicked(const forms::Control& control) override;
-    // The close box and Escape end the showing as Close(false) does, without the form.
+protected:  // The close box and Escape end the showing as Close(false) does, without the form.
     void CloseRequested() override { Close(false); }
     // A file dropped onto the dialog is taken as if chosen with "...".
     void FileDropped(const std::string& path) override { form_.FileDropped(path); }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/color.h"
 #include "platform/win32/text.h"
 #include "ui/win32/about_window.h"
 #include "ui/win32/level_window.h"
@@ -32,7 +33,7 @@ void PopUpMenu(HWND owner, POINT at, const forms::ContextMenu& items) {
         items[static_cast<std::size_t>(chosen) - 1].run();
 }
 
-MainWindow::MainWindow(levelart::ModVars& vars) : FormWindow(forms::MainLayout()), vars_(vars) {}
+MainWindow::MainWindow(levelart::ModVars& vars) : FormWindow(forms::MainTable()), vars_(vars) {}
 
 MainWindow::~MainWindow() {
     form_.reset();
@@ -41,14 +42,15 @@ MainWindow::~MainWindow() {
 
 void MainWindow::Open() {
     Create(nullptr);
-    // The surfaces are the boxes' size in the layout's pixels, which the form draws in.
+    // The surfaces are the boxes' size in the table's pixels, which the form draws in.
     for (std::size_t n = 0; n < surfaces_.size(); ++n) {
-        const forms::Control& box = *forms::FindControl(layout(), kPictureNames[n]);
+        const forms::Control& box = *forms::FindControl(table(), kPictureNames[n]);
         surfaces_[n] =
             platform::CreateTargetSurface(forms::Px(box.place.width), forms::Px(box.place.height));
         SetPictureSurface(Control(kPictureNames[n]), surfaces_[n]);
     }
     form_.emplace(vars_, *this);
+    Bind(form_->Commands());
     AcceptDroppedFiles();
 }
 
@@ -119,11 +121,9 @@ void MainWindow::CopyToClipboard(const forms::ClipboardPicture& picture) {
     for (int y = 0; y < picture.height; ++y) {
         std::uint8_t* row = bytes + sizeof header + stride * (picture.height - 1 - y);
         for (int x = 0; x < picture.width; ++x) {
-            const std::uint32_t pixel =
-                picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
-            row[3 * x] = pixel & 0xFF;
-            row[3 * x + 1] = (pixel >> 8) & 0xFF;
-            row[3 * x + 2] = (pixel >> 16) & 0xFF;
+            color::StoreBgr(
+                row + 3 * x,
+                color::FromRgb32(picture.pixels[static_cast<std::size_t>(y) * picture.width + x]));
         }
     }
     ::GlobalUnlock(memory);
@@ -136,40 +136,13 @@ void MainWindow::CopyToClipboard(const forms::ClipboardPicture& picture) {
     ::CloseClipboard();
 }
 
-void MainWindow::Clicked(const forms::Control& control) {
-    forms::MainForm& form = *form_;
-    const std::string_view name = control.name;
-    if (name == "cmdLoad")
-        form.cmdLoad_Click();
-    else if (name == "cmdAbout")
-        form.cmdAbout_Click();
-    else if (name == "Command1")
-        form.Command1_Click();
-    else if (name == "cmdSave16x16")
-        form.cmdSave16x16_Click();
-    else if (name == "cmdSave128x128")
-        form.cmdSave128x128_Click();
-    else if (name == "cmd256x256")
-        form.cmd256x256_Click();
-}
-
-void MainWindow::ScrollChanged(const forms::Control& control, int value) {
-    forms::MainForm& form = *form_;
-    if (control.name == "VScroll2")
-        form.VScroll2_Change(value);
-    else if (control.name == "VScroll3")
-        form.VScroll3_Change(value);
-    else if (control.name == "VScroll1")
-        form.VScroll1_Change(value);
-}
-
 void MainWindow::DrawControl(const forms::Control& control, const DRAWITEMSTRUCT& item) {
     if (control.kind != forms::ControlKind::Shape || control.index < 0) return;
     // A filled square inside a one-pixel black border.
     ::FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
     RECT inside = item.rcItem;
     ::InflateRect(&inside, -1, -1);
-    const HBRUSH fill = ::CreateSolidBrush(SwatchColor(control.index) & 0xFFFFFF);
+    const HBRUSH fill = ::CreateSolidBrush(SwatchColor(control.index));
     ::FillRect(item.hDC, &inside, fill);
     ::DeleteObject(fill);
 }

@@ -40,8 +40,6 @@ public:
     void CopyToClipboard(const forms::ClipboardPicture& picture) override;
 
 protected:
-    void Clicked(const forms::Control& control) override;
-    void ScrollChanged(const forms::Control& control, int value) override;
     void DrawControl(const forms::Control& control, const DRAWITEMSTRUCT& item) override;
     void ContextMenu(const forms::Control& control, POINT at) override;
     // The close box ends the program.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/color.h"
 #include "platform/win32/text.h"
 #include "ui/win32/windows_api.h"
 
@@ -113,8 +114,8 @@ platform::ColorChoice Win32Dialogs::ChooseColor() {
     dialog.lpCustColors = custom.data();
     dialog.Flags = CC_RGBINIT | CC_ANYCOLOR;
     if (!::ChooseColorW(&dialog)) return {};
-    // A COLORREF is R + 256 G + 65536 B already.
-    return {static_cast<std::uint32_t>(dialog.rgbResult & 0xFFFFFF), true};
+    // A COLORREF is the packed colour already.
+    return {color::ToColorRef(color::FromColorRef(dialog.rgbResult)), true};
 }
 
 }  // namespace ripper::ui::win32

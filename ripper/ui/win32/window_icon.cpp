@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "core/color.h"
 #include "forms/window_icon_art.h"
 
 namespace ripper::ui::win32 {
@@ -20,7 +21,8 @@ HICON WindowIcon(int size) {
     if (color == nullptr) return nullptr;
     // Every pixel opaque: the alpha byte is set, and the mask (all zero) lets everything show.
     auto* words = static_cast<std::uint32_t*>(bits);
-    for (std::size_t n = 0; n < pixels.size(); ++n) words[n] = pixels[n] | 0xFF000000u;
+    for (std::size_t n = 0; n < pixels.size(); ++n)
+        words[n] = color::ToArgb32(color::FromRgb32(pixels[n]));
     const std::vector<std::uint8_t> zeros(static_cast<std::size_t>((size + 15) / 16 * 2) * size);
     const HBITMAP mask = ::CreateBitmap(size, size, 1, 1, zeros.data());
     ICONINFO icon{};

@@ -1,4 +1,4 @@
-#include "forms/form_layout.h"
+#include "forms/form_table.h"
 
 #include <algorithm>
 #include <array>
@@ -106,21 +106,21 @@ constexpr Control kAboutControls[] = {
     Label("Label8", "https://hexwarden.example.org/", {120, 3240, 3615, 255}),
 };
 
-const FormLayout kMain{"frmMain", "Kestova Ripping Tool", 8325, 4425, std::nullopt, kMainControls};
-const FormLayout kLoad{"frmLoad", "Load a Save State", 4620, 1785, std::nullopt, kLoadControls};
-const FormLayout kAbout{"frmAbout", "About Kestova and this Tool", 3795,
-                        3600,       ScreenPlace{2340, 1935},       kAboutControls};
+const FormTable kMain{"frmMain", "Kestova Ripping Tool", 8325, 4425, std::nullopt, kMainControls};
+const FormTable kLoad{"frmLoad", "Load a Save State", 4620, 1785, std::nullopt, kLoadControls};
+const FormTable kAbout{"frmAbout", "About Kestova and this Tool", 3795,
+                       3600,       ScreenPlace{2340, 1935},       kAboutControls};
 
 }  // namespace
 
-const FormLayout& MainLayout() { return kMain; }
-const FormLayout& LoadLayout() { return kLoad; }
-const FormLayout& AboutLayout() { return kAbout; }
+const FormTable& MainTable() { return kMain; }
+const FormTable& LoadTable() { return kLoad; }
+const FormTable& AboutTable() { return kAbout; }
 
-std::vector<const Control*> StackingOrder(const FormLayout& layout) {
-    const auto depth = [&layout](const Control* c) {
+std::vector<const Control*> StackingOrder(const FormTable& table) {
+    const auto depth = [&table](const Control* c) {
         int frames = 0;
-        for (; c != nullptr && !c->parent.empty(); c = FindControl(layout, c->parent)) ++frames;
+        for (; c != nullptr && !c->parent.empty(); c = FindControl(table, c->parent)) ++frames;
         return frames;
     };
     // Tab stops by their index, then the rest, then the frames, the innermost first.
@@ -130,7 +130,7 @@ std::vector<const Control*> StackingOrder(const FormLayout& layout) {
         return std::pair{0, c->tabIndex};
     };
     std::vector<const Control*> order;
-    for (const Control& control : layout.controls) order.push_back(&control);
+    for (const Control& control : table.controls) order.push_back(&control);
     std::stable_sort(order.begin(), order.end(),
                      [&](const Control* a, const Control* b) { return rank(a) < rank(b); });
     return order;
@@ -142,7 +142,7 @@ std::string ControlName(const Control& control) {
     return name;
 }
 
-const Control* FindControl(const FormLayout& form, std::string_view name, int index) {
+const Control* FindControl(const FormTable& form, std::string_view name, int index) {
     for (const Control& control : form.controls)
         if (control.name == name && control.index == index) return &control;
     return nullptr;

@@ -1,4 +1,4 @@
-#include "ui/win32/window_capture.h"
+#include "window_capture.h"
 
 namespace ripper::ui::win32 {
 

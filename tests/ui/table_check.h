@@ -1,4 +1,4 @@
-// Checks of a Qt form against its layout table: that every control of the table is there as the
+// Checks of a Qt form against its control table: that every control of the table is there as the
 // right widget, in its place, parent and caption, and that the Tab key walks the table's order.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -16,7 +17,7 @@
 #include <map>
 #include <vector>
 
-#include "forms/form_layout.h"
+#include "forms/form_table.h"
 #include "platform/surface.h"
 #include "ui/picture_box.h"
 #include "ui/swatch.h"
@@ -33,9 +34,9 @@ inline QRect PixelPlace(const forms::TwipsRect& r) {
 }
 
 // The controls that the Tab key visits, in its order.
-inline std::vector<const forms::Control*> TabOrder(const forms::FormLayout& layout) {
+inline std::vector<const forms::Control*> TabOrder(const forms::FormTable& table) {
     std::vector<const forms::Control*> order;
-    for (const forms::Control& c : layout.controls)
+    for (const forms::Control& c : table.controls)
         if (c.tabIndex != forms::kNoTab) order.push_back(&c);
     std::sort(order.begin(), order.end(),
               [](const auto* a, const auto* b) { return a->tabIndex < b->tabIndex; });
@@ -108,21 +109,33 @@ inline void CheckControl(QWidget* form, const forms::Control& c) {
             QCOMPARE(shape->focusPolicy(), Qt::NoFocus);
             break;
         }
+        case K::Option: {
+            auto* option = qobject_cast<QRadioButton*>(w);
+            QVERIFY2(option, qPrintable(name));
+            QCOMPARE(option->text(), caption);
+            break;
+        }
+        case K::List: {
+            auto* list = qobject_cast<QComboBox*>(w);
+            QVERIFY2(list, qPrintable(name));
+            QVERIFY(!list->isEditable());
+            break;
+        }
     }
 }
 
 // The form's name, title and size, and every control of the table and no other.
-inline void CheckAgainstLayout(QWidget* form, const forms::FormLayout& layout) {
-    QCOMPARE(form->objectName(), QtText(layout.name));
-    QCOMPARE(form->windowTitle(), QtText(layout.caption));
-    QCOMPARE(form->size(), QSize(layout.width / 15, layout.height / 15));
+inline void CheckAgainstTable(QWidget* form, const forms::FormTable& table) {
+    QCOMPARE(form->objectName(), QtText(table.name));
+    QCOMPARE(form->windowTitle(), QtText(table.caption));
+    QCOMPARE(form->size(), QSize(table.width / 15, table.height / 15));
     QCOMPARE(form->minimumSize(), form->maximumSize());
-    for (const forms::Control& c : layout.controls) {
+    for (const forms::Control& c : table.controls) {
         CheckControl(form, c);
         if (QTest::currentTestFailed()) return;
     }
     // The focus chain holds the controls in tab order, those that take no focus included.
-    const std::vector<const forms::Control*> order = TabOrder(layout);
+    const std::vector<const forms::Control*> order = TabOrder(table);
     QStringList expected, chain;
     for (const forms::Control* c : order)
         expected << QString::fromStdString(forms::ControlName(*c));
@@ -134,7 +147,7 @@ inline void CheckAgainstLayout(QWidget* form, const forms::FormLayout& layout) {
     int named = 0;
     for (QWidget* w : form->findChildren<QWidget*>())
         if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) ++named;
-    QCOMPARE(named, static_cast<int>(layout.controls.size()));
+    QCOMPARE(named, static_cast<int>(table.controls.size()));
 }
 
 // The named control that has the focus (the combo box for its edit field).
@@ -147,8 +160,8 @@ inline QString FocusedControl() {
 
 // Shows the form: the focus starts on the first control in tab order that takes it, and Tab and
 // Shift+Tab visit every such control in the table's order and back, round to the start.
-inline void CheckTabWalk(QWidget* form, const forms::FormLayout& layout) {
-    const std::vector<const forms::Control*> order = TabOrder(layout);
+inline void CheckTabWalk(QWidget* form, const forms::FormTable& table) {
+    const std::vector<const forms::Control*> order = TabOrder(table);
     QStringList expected;
     for (const forms::Control* c : order) {
         QWidget* w = form->findChild<QWidget*>(QString::fromStdString(forms::ControlName(*c)));
@@ -188,8 +201,8 @@ inline QImage PaintedAlone(QWidget* w, bool withChildren) {
 // forms' stacking says (a frame's controls are its children, over it anyway); and the form shows
 // what the controls paint alone, laid over its background in that order from the bottom up, to
 // within the rounding of the blends. Each control is seen somewhere.
-inline void CheckEveryControlIsSeen(QWidget* form, const forms::FormLayout& layout) {
-    const std::vector<const forms::Control*> order = forms::StackingOrder(layout);
+inline void CheckEveryControlIsSeen(QWidget* form, const forms::FormTable& table) {
+    const std::vector<const forms::Control*> order = forms::StackingOrder(table);
     std::vector<QWidget*> widgets;
     std::map<QWidget*, QStringList> stacked;
     for (const forms::Control* c : order) {

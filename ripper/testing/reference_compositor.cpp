@@ -1,4 +1,5 @@
-#include "tiles/compositor.h"
+#include "testing/reference_compositor.h"
+
 #include "tiles/literal_drawing.h"
 
 namespace ripper::tiles {

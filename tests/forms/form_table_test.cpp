@@ -1,6 +1,6 @@
 // The forms' control tables: the places, captions and tab order of the forms as they were drawn,
 // and the rules every window relies on when it builds from them.
-#include "forms/form_layout.h"
+#include "forms/form_table.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ struct Expected {
     int max = 0;
 };
 
-void ExpectControls(const FormLayout& form, const std::vector<Expected>& expected) {
+void ExpectControls(const FormTable& form, const std::vector<Expected>& expected) {
     ASSERT_GE(form.controls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Control& c = form.controls[i];
@@ -53,7 +53,7 @@ bool IsCredit(std::string_view line) {
     return inside.size() >= 2 && inside.back() == ')' && inside.find(')') == inside.size() - 1;
 }
 
-TEST(FormLayout, CreditLinePattern) {
+TEST(FormTable, CreditLinePattern) {
     for (const char* line : {"-Nibbler (Bit Shift explanation)", "-A B (c)"})
         EXPECT_TRUE(IsCredit(line)) << line;
     for (const char* line :
@@ -62,8 +62,8 @@ TEST(FormLayout, CreditLinePattern) {
         EXPECT_FALSE(IsCredit(line)) << line;
 }
 
-TEST(FormLayout, MainForm) {
-    const FormLayout& form = MainLayout();
+TEST(FormTable, MainForm) {
+    const FormTable& form = MainTable();
     EXPECT_EQ(form.name, "frmMain");
     EXPECT_EQ(form.caption, "Kestova Ripping Tool");
     EXPECT_EQ(form.width, 8325);
@@ -103,8 +103,8 @@ TEST(FormLayout, MainForm) {
     EXPECT_EQ(FindControl(form, "shpPallete"), nullptr);
 }
 
-TEST(FormLayout, LoadForm) {
-    const FormLayout& form = LoadLayout();
+TEST(FormTable, LoadForm) {
+    const FormTable& form = LoadTable();
     EXPECT_EQ(form.name, "frmLoad");
     EXPECT_EQ(form.caption, "Load a Save State");
     EXPECT_EQ(form.width, 4620);
@@ -123,8 +123,8 @@ TEST(FormLayout, LoadForm) {
     for (const Control& c : form.controls) EXPECT_FALSE(c.isDefault) << c.name;
 }
 
-TEST(FormLayout, AboutForm) {
-    const FormLayout& form = AboutLayout();
+TEST(FormTable, AboutForm) {
+    const FormTable& form = AboutTable();
     EXPECT_EQ(form.name, "frmAbout");
     EXPECT_EQ(form.caption, "About Kestova and this Tool");
     EXPECT_EQ(form.width, 3795);
@@ -156,8 +156,8 @@ TEST(FormLayout, AboutForm) {
 
 // The credits hang together: every thanks line reads "-Name (contribution)", Label9 names the
 // guide's author whom Label1 credits, and Label8 is that author's page.
-TEST(FormLayout, AboutCredits) {
-    const FormLayout& form = AboutLayout();
+TEST(FormTable, AboutCredits) {
+    const FormTable& form = AboutTable();
     auto caption = [&](const char* name) { return std::string(FindControl(form, name)->caption); };
     for (const char* line : {"Label3", "Label4", "Label5", "Label6", "Label7"})
         EXPECT_TRUE(IsCredit(caption(line))) << caption(line);
@@ -179,8 +179,8 @@ TEST(FormLayout, AboutCredits) {
 // What a window building from a table takes for granted: one control to a name, tab indexes
 // 0, 1, 2... without gaps, frames made before what they hold, and every control inside its
 // parent. At most one default button.
-TEST(FormLayout, EveryTableCanBeBuiltAsItIs) {
-    for (const FormLayout* form : {&MainLayout(), &LoadLayout(), &AboutLayout()}) {
+TEST(FormTable, EveryTableCanBeBuiltAsItIs) {
+    for (const FormTable* form : {&MainTable(), &LoadTable(), &AboutTable()}) {
         SCOPED_TRACE(std::string(form->name));
         std::set<std::string> names;
         std::vector<int> tabs;
@@ -218,7 +218,7 @@ TEST(FormLayout, EveryTableCanBeBuiltAsItIs) {
 struct PixelRect {
     int left, top, right, bottom;
 };
-PixelRect InForm(const FormLayout& form, const Control& c) {
+PixelRect InForm(const FormTable& form, const Control& c) {
     PixelRect r{Px(c.place.left), Px(c.place.top), 0, 0};
     for (const Control* frame = FindControl(form, c.parent); frame != nullptr;
          frame = FindControl(form, frame->parent)) {
@@ -230,7 +230,7 @@ PixelRect InForm(const FormLayout& form, const Control& c) {
     return r;
 }
 
-bool Holds(const FormLayout& form, const Control& frame, const Control& c) {
+bool Holds(const FormTable& form, const Control& frame, const Control& c) {
     for (const Control* p = FindControl(form, c.parent); p != nullptr;
          p = FindControl(form, p->parent))
         if (p == &frame) return true;
@@ -239,8 +239,8 @@ bool Holds(const FormLayout& form, const Control& frame, const Control& c) {
 
 // Every control can be seen: where two overlap, they share an edge one pixel thick at most,
 // unless one is a frame and holds the other.
-TEST(FormLayout, NoControlHidesAnother) {
-    for (const FormLayout* form : {&MainLayout(), &LoadLayout(), &AboutLayout()}) {
+TEST(FormTable, NoControlHidesAnother) {
+    for (const FormTable* form : {&MainTable(), &LoadTable(), &AboutTable()}) {
         for (const Control& a : form->controls)
             for (const Control& b : form->controls) {
                 if (&a >= &b || Holds(*form, a, b) || Holds(*form, b, a)) continue;
@@ -263,20 +263,20 @@ std::vector<std::string> Names(const std::vector<const Control*>& controls) {
 
 // Every control once; the frames at the bottom, an inner frame over its holder, so that what a
 // frame holds is over it; the controls the Tab key visits in its order above the others.
-TEST(FormLayout, StackingOrder) {
-    EXPECT_EQ(Names(StackingOrder(LoadLayout())),
+TEST(FormTable, StackingOrder) {
+    EXPECT_EQ(Names(StackingOrder(LoadTable())),
               (std::vector<std::string>{"txtFile", "cmdBrowse", "cmbLoadAs", "cmdLoad", "cmdCancel",
                                         "frmSave", "frmLoad"}));
-    const std::vector<std::string> main = Names(StackingOrder(MainLayout()));
-    ASSERT_EQ(main.size(), MainLayout().controls.size());
+    const std::vector<std::string> main = Names(StackingOrder(MainTable()));
+    ASSERT_EQ(main.size(), MainTable().controls.size());
     EXPECT_EQ(std::vector<std::string>(main.begin(), main.begin() + 12),
               (std::vector<std::string>{"cmdLoad", "VScroll2", "Picture1", "Picture2", "VScroll3",
                                         "cmdSave16x16", "cmdSave128x128", "Command1", "cmdAbout",
                                         "Picture3", "VScroll1", "cmd256x256"}));
     for (int n = 0; n < 64; ++n) EXPECT_EQ(main[12 + n], "shpPallete(" + std::to_string(n) + ")");
-    const std::vector<std::string> about = Names(StackingOrder(AboutLayout()));
+    const std::vector<std::string> about = Names(StackingOrder(AboutTable()));
     EXPECT_EQ(about.front(), "Command1");
-    EXPECT_EQ(about.size(), AboutLayout().controls.size());
+    EXPECT_EQ(about.size(), AboutTable().controls.size());
 
     // A frame held by a frame, and a control in each.
     const Control nested[] = {
@@ -286,7 +286,7 @@ TEST(FormLayout, StackingOrder) {
         {"label", -1, K::Label, "Label", {150, 2000, 600, 300}, kNoTab, "outer"},
         {"shallow", -1, K::Button, "Shallow", {2000, 150, 600, 300}, 3, "outer"},
     };
-    const FormLayout form{"frmTest", "Test", 3000, 3000, std::nullopt, nested};
+    const FormTable form{"frmTest", "Test", 3000, 3000, std::nullopt, nested};
     EXPECT_EQ(Names(StackingOrder(form)),
               (std::vector<std::string>{"deep", "shallow", "label", "inner", "outer"}));
 }

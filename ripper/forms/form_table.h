@@ -15,6 +15,9 @@ inline constexpr int kTwipsPerPixel = 15;
 
 constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 
+// Pixels at 96 DPI as pixels at `dpi`, rounded to the nearest, as the windows scale them.
+constexpr int Scaled(int pixels, int dpi) { return (pixels * dpi + 48) / 96; }
+
 // The captions were sized for an 8-point dialog font of about 5 pixels to the average character,
 // drawn with whole-pixel advances. Liberation Sans (Debian's fonts-liberation2) at 8 points,
 // fully hinted so that its advances are whole pixels too, keeps every caption within its
@@ -41,6 +44,8 @@ enum class ControlKind {
     ScrollBar,   // vertical, 0 to max, moved by 1 for an arrow or a page click
     PictureBox,  // shows what is drawn onto its surface
     Shape,       // a filled square with a one-pixel black border
+    Option,      // one of a group of choices, the first of which the Tab key visits
+    List,        // a drop-down list to choose from, whose text cannot be typed
 };
 
 struct TwipsRect {
@@ -70,7 +75,7 @@ struct ScreenPlace {
     int top = 0;
 };
 
-struct FormLayout {
+struct FormTable {
     std::string_view name;
     std::string_view caption;  // the title bar
     int width = 0;             // the inside of the form, twips
@@ -80,9 +85,9 @@ struct FormLayout {
     std::span<const Control> controls;
 };
 
-const FormLayout& MainLayout();
-const FormLayout& LoadLayout();
-const FormLayout& AboutLayout();
+const FormTable& MainTable();
+const FormTable& LoadTable();
+const FormTable& AboutTable();
 
 // The controls from the top of the stack to the bottom: which one every window shows where two
 // overlap. First the controls the Tab key visits, in its order, an earlier over a later (where
@@ -91,12 +96,12 @@ const FormLayout& AboutLayout();
 // table order; then the frames, a frame under every control, so that what it holds is seen, and
 // one held by another over its holder. Where Win32 walks the Tab key down the stack, this order
 // keeps the table's tab order.
-std::vector<const Control*> StackingOrder(const FormLayout& layout);
+std::vector<const Control*> StackingOrder(const FormTable& table);
 
 // "cmdLoad", or "shpPallete(5)" for an element of a control array.
 std::string ControlName(const Control& control);
 
 // The control of that name (and index, in an array); nullptr when the form has none.
-const Control* FindControl(const FormLayout& form, std::string_view name, int index = -1);
+const Control* FindControl(const FormTable& form, std::string_view name, int index = -1);
 
 }  // namespace ripper::forms
