@@ -39,8 +39,8 @@ std::vector<std::uint8_t> IconImage(int size) {
     for (int field = 0; field < 4; ++field) Put32(image, 0);
     for (int y = size - 1; y >= 0; --y)
         for (int x = 0; x < size; ++x)
-            Put32(image, color::ToArgb32(
-                             color::FromRgb32(pixels[static_cast<std::size_t>(y) * side + x])));
+            Put32(image, ripper::color::ToArgb32(ripper::color::FromRgb32(
+                             pixels[static_cast<std::size_t>(y) * side + x])));
     image.resize(image.size() + maskStride * side, 0);
     return image;
 }

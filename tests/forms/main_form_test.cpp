@@ -456,65 +456,16 @@ TEST_F(MainFormTest, TheFirstColumnColour) {
     EXPECT_EQ((levelart::PalColor{r, g, b}), cases[1].expected);
 }
 
-// The three dump commands write the sheets ripper-cli writes, byte for byte.
+// The three dump commands write the sheets ripper-cli writes, byte for byte: a BMP file for a
+// name ending in ".bmp", and for a name ending in ".png" in any case an indexed PNG of the sheet
+// the BMP file holds, the bytes ripper-cli --format png writes. Every dump dialog offers both.
 TEST_F(MainFormTest, DumpCommandsWriteWhatRipperCliWrites) {
     struct Case {
         LoadAs kind;
         const char* cliKind;
         void (MainForm::*click)();
-        std::vector<std::string> files;  // the window's, then ripper-cli's
-    } const cases[] = {
-        {LoadAs::Sonic2, "sonic2", &MainForm::cmdSave16x16_Click, {"tiles16x16.bmp"}},
-        {LoadAs::Sonic2,
-         "sonic2",
-         &MainForm::cmdSave128x128_Click,
-         {"tiles128x128_1.bmp", "tiles128x128_2.bmp"}},
-        {LoadAs::Sonic1,
-         "sonic1",
-         &MainForm::cmd256x256_Click,
-         {"tiles256x256_1.bmp", "tiles256x256_2.bmp"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.files[0]);
-        form.reset();
-        vars = std::make_unique<levelart::ModVars>();
-        StartWith(c.kind);
-        const std::string window = folder / ("window-" + std::string(c.cliKind));
-        const std::string cli = folder / ("cli-" + std::string(c.cliKind));
-        dialogs.files.clear();
-        for (const std::string& file : c.files) dialogs.files.push_back(window + "-" + file);
-        (form.get()->*c.click)();
-        EXPECT_TRUE(dialogs.files.empty());
-
-        const auto run =
-            ripper::testing::RunProgram(folder, "--kind " + std::string(c.cliKind) + " --out '" +
-                                                    cli + "' '" + Sample(c.kind) + "'");
-        ASSERT_EQ(run.status, 0) << run.err;
-        for (const std::string& file : c.files) {
-            const auto written = ripper::testing::ReadWholeFile(window + "-" + file);
-            EXPECT_FALSE(written.empty()) << file;
-            EXPECT_TRUE(written == ripper::testing::ReadWholeFile(cli + "/" + file)) << file;
-        }
-    }
-}
-
-TEST_F(MainFormTest, AboutShowsTheAboutBox) {
-    Start([](LoadForm& load, FakeLoadView&) { load.cmdCancel_Click(); });
-    form->cmdAbout_Click();
-    EXPECT_EQ(view.aboutBoxes, 1);
-    EXPECT_EQ(view.loadDialogs, 1);
-    EXPECT_TRUE(dialogs.shown.empty());
-}
-
-// A dump's file named ".png" in any case is an indexed PNG of the sheet the BMP file holds, and
-// the same bytes ripper-cli --format png writes; every dump dialog offers both formats.
-TEST_F(MainFormTest, DumpCommandsWritePngForAPngName) {
-    struct Case {
-        LoadAs kind;
-        const char* cliKind;
-        void (MainForm::*click)();
-        std::vector<std::string> files;       // ripper-cli's names
-        std::vector<std::string> extensions;  // the names the window is given end so
+        std::vector<std::string> files;       // ripper-cli's names, without the extension
+        std::vector<std::string> extensions;  // the PNG names the window is given end so
     } const cases[] = {
         {LoadAs::Sonic2, "sonic2", &MainForm::cmdSave16x16_Click, {"tiles16x16"}, {".png"}},
         {LoadAs::Sonic2,
@@ -533,18 +484,22 @@ TEST_F(MainFormTest, DumpCommandsWritePngForAPngName) {
         form.reset();
         vars = std::make_unique<levelart::ModVars>();
         StartWith(c.kind);
+        const std::string window = folder / ("window-" + std::string(c.cliKind));
         const std::string cli = folder / ("cli-" + std::string(c.cliKind));
-        const auto run = ripper::testing::RunProgram(folder, "--kind " + std::string(c.cliKind) +
-                                                                 " --format png --out '" + cli +
-                                                                 "' '" + Sample(c.kind) + "'");
-        ASSERT_EQ(run.status, 0) << run.err;
+        for (const bool png : {false, true}) {
+            const auto run = ripper::testing::RunProgram(
+                folder, "--kind " + std::string(c.cliKind) + (png ? " --format png" : "") +
+                            " --out '" + cli + (png ? "-png" : "") + "' '" + Sample(c.kind) + "'");
+            ASSERT_EQ(run.status, 0) << run.err;
+        }
 
         // The command once with the PNG names, then once with BMP ones.
         dialogs.shown.clear();
         for (bool png : {true, false}) {
             dialogs.files.clear();
             for (std::size_t i = 0; i < c.files.size(); ++i)
-                dialogs.files.push_back(folder / (c.files[i] + (png ? c.extensions[i] : ".bmp")));
+                dialogs.files.push_back(window + "-" + c.files[i] +
+                                        (png ? c.extensions[i] : ".bmp"));
             (form.get()->*c.click)();
             EXPECT_TRUE(dialogs.files.empty());
         }
@@ -559,8 +514,10 @@ TEST_F(MainFormTest, DumpCommandsWritePngForAPngName) {
 
         for (std::size_t i = 0; i < c.files.size(); ++i) {
             SCOPED_TRACE(c.files[i]);
-            const std::string png = folder / (c.files[i] + c.extensions[i]);
-            const auto bmp = ripper::testing::ReadWholeFile(folder / (c.files[i] + ".bmp"));
+            const auto bmp = ripper::testing::ReadWholeFile(window + "-" + c.files[i] + ".bmp");
+            EXPECT_FALSE(bmp.empty());
+            EXPECT_TRUE(bmp == ripper::testing::ReadWholeFile(cli + "/" + c.files[i] + ".bmp"));
+            const std::string png = window + "-" + c.files[i] + c.extensions[i];
             const ripper::testing::PngImage image = ReadPngFile(png);
             ASSERT_TRUE(image.ok);
             EXPECT_EQ(image.colorType, 3);
@@ -568,9 +525,17 @@ TEST_F(MainFormTest, DumpCommandsWritePngForAPngName) {
             EXPECT_EQ(image.palette, PngPalette(vars->art.Pallete));
             EXPECT_TRUE(PngColours(image) == BmpColours(bmp));
             EXPECT_TRUE(ripper::testing::ReadWholeFile(png) ==
-                        ripper::testing::ReadWholeFile(cli + "/" + c.files[i] + ".png"));
+                        ripper::testing::ReadWholeFile(cli + "-png/" + c.files[i] + ".png"));
         }
     }
+}
+
+TEST_F(MainFormTest, AboutShowsTheAboutBox) {
+    Start([](LoadForm& load, FakeLoadView&) { load.cmdCancel_Click(); });
+    form->cmdAbout_Click();
+    EXPECT_EQ(view.aboutBoxes, 1);
+    EXPECT_EQ(view.loadDialogs, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // Each control that has a context menu, with its items in order; the others have none. The items

@@ -1,28 +1,79 @@
-// The headers and tables of the built Vexbit.dll, read by our own reader and checked whole:
-// nothing may be missing and nothing may be added. The tables are printed as they were read.
+// The headers and tables of a built Vexbit.dll - the 32-bit one assembled by NASM, or the 64-bit
+// one beside the Windows test program - read by our own reader and checked whole against that
+// library's row of one table: nothing may be missing and nothing may be added. The tables are
+// printed as they were read.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "pe_image.h"
+#if VEXBIT_DLL_BITS == 64
+#include "platform/files.h"
+#endif
 
 namespace ripper::vexbit32 {
 namespace {
 
-std::vector<std::uint8_t> ReadFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+struct Dll {
+    const char* what;
+    std::uint16_t machine;
+    std::uint16_t magic;
+    bool thirtyTwoBitMachine;  // says so in its characteristics
+    // The data directories it may have: besides the exports and imports and their address
+    // slots, its version resource and, for 64 bits, the unwind data of its routines.
+    std::set<int> directories;
+    // 32 bits: based at an address it may not get, it needs relocations; x86-64 code addresses
+    // its data relative to itself and needs none.
+    bool relocated;
+    // Every routine it imports, in order: "module name" or "module #ordinal".
+    std::vector<std::string> imports;
+    // No C runtime and no state: the loader's slots are the only thing in it that is written.
+    // (The GNU linker marks the resources' section writable too, though nothing writes it.)
+    bool writesOnlyItsSlots;
+};
+
+const Dll kDlls[] = {
+    {"the 32-bit Vexbit.dll",
+     PeImage::kMachineI386,
+     PeImage::kPe32Magic,
+     true,
+     {PeImage::kExportDirectory, PeImage::kImportDirectory, PeImage::kResourceDirectory,
+      PeImage::kRelocationDirectory, PeImage::kImportSlotsDirectory},
+     true,
+     {"KERNEL32.dll lstrlenA", "OLEAUT32.dll #150"},
+     true},
+    {"the 64-bit Vexbit.dll",
+     PeImage::kMachineAmd64,
+     PeImage::kPe32PlusMagic,
+     false,
+     {PeImage::kExportDirectory, PeImage::kImportDirectory, PeImage::kResourceDirectory,
+      PeImage::kExceptionDirectory, PeImage::kRelocationDirectory, PeImage::kImportSlotsDirectory},
+     false,
+     {"KERNEL32.dll lstrlenA", "OLEAUT32.dll SysAllocStringByteLen"},
+     false},
+};
+
+#if VEXBIT_DLL_BITS == 64
+const Dll& kDll = kDlls[1];
+std::string DllPath() { return platform::ProgramFolder() + "\\Vexbit.dll"; }
+#else
+const Dll& kDll = kDlls[0];
+std::string DllPath() { return VEXBIT_DLL_PATH; }
+#endif
 
 class VexbitDll : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        std::ifstream in(DllPath(), std::ios::binary);
+        const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
+                                             std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(file.empty()) << DllPath();
         std::string error;
-        const std::vector<std::uint8_t> file = ReadFile(VEXBIT_DLL_PATH);
-        ASSERT_FALSE(file.empty()) << VEXBIT_DLL_PATH;
         image_ = ReadPeImage(file, error);
         ASSERT_TRUE(image_) << error;
     }
@@ -39,17 +90,21 @@ protected:
 };
 std::optional<PeImage> VexbitDll::image_;
 
-TEST_F(VexbitDll, IsA32BitX86Dll) {
+TEST_F(VexbitDll, IsADllForItsMachine) {
+    SCOPED_TRACE(kDll.what);
     const PeImage& image = Image();
-    EXPECT_EQ(image.machine, PeImage::kMachineI386);
-    EXPECT_EQ(image.magic, PeImage::kPe32Magic);
+    EXPECT_EQ(image.machine, kDll.machine);
+    EXPECT_EQ(image.magic, kDll.magic);
     EXPECT_NE(image.characteristics & PeImage::kDll, 0);
     EXPECT_NE(image.characteristics & PeImage::kExecutable, 0);
-    EXPECT_NE(image.characteristics & PeImage::k32BitMachine, 0);
+    if (kDll.thirtyTwoBitMachine) {
+        EXPECT_NE(image.characteristics & PeImage::k32BitMachine, 0);
+    }
     EXPECT_TRUE(InCode(image.entryRva)) << std::hex << image.entryRva;
 }
 
 TEST_F(VexbitDll, ExportsTheElevenRoutinesByNameInOrdinalOrder) {
+    SCOPED_TRACE(kDll.what);
     const PeImage& image = Image();
     std::cout << "Export directory name: " << image.exportName << "\n"
               << "Ordinal base: " << image.ordinalBase
@@ -76,46 +131,41 @@ TEST_F(VexbitDll, ExportsTheElevenRoutinesByNameInOrdinalOrder) {
     }
 }
 
-TEST_F(VexbitDll, ImportsLstrlenAByNameAndOleaut32Ordinal150Only) {
-    const PeImage& image = Image();
-    for (const PeImportedModule& m : image.imports) {
+TEST_F(VexbitDll, ImportsItsRoutinesOfWindowsOnly) {
+    SCOPED_TRACE(kDll.what);
+    std::vector<std::string> imports;
+    for (const PeImportedModule& m : Image().imports) {
         std::cout << "Imports from " << m.name << ":\n";
         for (const PeImport& r : m.routines) {
-            if (r.byOrdinal)
+            std::string routine = m.name + " ";
+            if (r.byOrdinal) {
                 std::cout << "  by ordinal " << r.ordinal << "\n";
-            else
+                routine += '#';
+                routine += std::to_string(r.ordinal);
+            } else {
                 std::cout << "  by name " << r.name << "\n";
+                routine += r.name;
+            }
+            imports.push_back(routine);
         }
     }
-    ASSERT_EQ(image.imports.size(), 2u);
-    EXPECT_EQ(image.imports[0].name, "KERNEL32.dll");
-    ASSERT_EQ(image.imports[0].routines.size(), 1u);
-    EXPECT_FALSE(image.imports[0].routines[0].byOrdinal);
-    EXPECT_EQ(image.imports[0].routines[0].name, "lstrlenA");
-    EXPECT_EQ(image.imports[1].name, "OLEAUT32.dll");
-    ASSERT_EQ(image.imports[1].routines.size(), 1u);
-    EXPECT_TRUE(image.imports[1].routines[0].byOrdinal);
-    EXPECT_EQ(image.imports[1].routines[0].ordinal, 150);
+    EXPECT_EQ(imports, kDll.imports);
 }
 
-// No C runtime and no state: besides the exports, the imports and their address slots, the
-// file has only the relocations a DLL needs to load at any address and its version resource,
-// and the loader's slots are the only thing in it that is written. (The GNU linker marks the
-// resources' section writable too, though nothing writes it.)
 TEST_F(VexbitDll, CarriesNothingElse) {
+    SCOPED_TRACE(kDll.what);
     const PeImage& image = Image();
-    const std::set<int> allowed = {PeImage::kExportDirectory, PeImage::kImportDirectory,
-                                   PeImage::kResourceDirectory, PeImage::kRelocationDirectory,
-                                   PeImage::kImportSlotsDirectory};
     for (int i = 0; i < 16; ++i) {
-        if (!allowed.count(i)) {
+        if (!kDll.directories.count(i)) {
             EXPECT_EQ(image.directories[i].size, 0u) << "data directory " << i;
         }
     }
-    EXPECT_NE(image.directories[PeImage::kRelocationDirectory].size, 0u);
-    EXPECT_FALSE(image.relocations.empty());
     EXPECT_NE(image.directories[PeImage::kResourceDirectory].size, 0u);
-
+    EXPECT_EQ(!image.relocations.empty(), kDll.relocated);
+    if (kDll.relocated) {
+        EXPECT_NE(image.directories[PeImage::kRelocationDirectory].size, 0u);
+    }
+    if (!kDll.writesOnlyItsSlots) return;
     const PeDirectory slots = image.directories[PeImage::kImportSlotsDirectory];
     const PeDirectory resources = image.directories[PeImage::kResourceDirectory];
     for (const PeSection& s : image.sections) {

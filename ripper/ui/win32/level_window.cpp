@@ -89,7 +89,9 @@ HWND LevelWindow::Control(std::string_view name) const {
 void LevelWindow::FollowScrollBars() {
     RECT view;
     ::GetClientRect(canvas_.hwnd(), &view);
-    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL};
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     info.nMax = std::max(0, form_.ShownWidth() - 1);
     info.nPage = static_cast<UINT>(view.right);
     info.nPos = form_.scroll().x;
@@ -203,7 +205,9 @@ LRESULT LevelWindow::Canvas::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_VSCROLL: {
             const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
             const Side side = bar == SB_HORZ ? Side::Across : Side::Down;
-            SCROLLINFO info{sizeof info, SIF_TRACKPOS};
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_TRACKPOS;
             if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION)
                 if (::GetScrollInfo(hwnd(), bar, &info)) form.ScrollTo(side, info.nTrackPos);
             for (const auto& [request, step] : kBarSteps)

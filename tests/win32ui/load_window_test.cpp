@@ -1,0 +1,117 @@
+// The load dialog on its real controls: against its table, the keys, a load through it reaching
+// the main window's swatches, and a kind typed in its list.
+#include "win32ui.h"
+
+namespace ripper::win32ui_test {
+namespace {
+
+TEST_F(Win32WindowTest, TheLoadDialogsControlsMatchItsTable) {
+    main = std::make_unique<ui::win32::MainWindow>(vars);
+    main->Open();
+    vars.context.SaveStatePath = "C:\\somewhere\\state.gs1";
+    ui::win32::LoadWindow load(vars);
+    load.Open(main->hwnd());
+    CheckAgainstTable(load);
+    EXPECT_EQ(ui::win32::WindowText(load.Control("txtFile")), "C:\\somewhere\\state.gs1");
+    const HWND kinds = load.Control("cmbLoadAs");
+    ASSERT_EQ(::SendMessageW(kinds, CB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(ui::win32::WindowText(kinds), "Sonic 1 Save State");
+}
+
+// Enter in the load dialog's file box loads nothing: the dialog has no default button; Escape
+// ends it.
+TEST_F(Win32WindowTest, EnterLoadsNothingAndEscapeEndsTheLoadDialog) {
+    main = std::make_unique<ui::win32::MainWindow>(vars);
+    main->Open();
+    ui::win32::LoadWindow load(vars);
+    load.Open(main->hwnd());
+    Soon soon([&] {
+        ::SetFocus(load.Control("txtFile"));
+        Key(load.hwnd(), VK_RETURN);
+        EXPECT_TRUE(load.isModal());
+        Key(load.hwnd(), VK_ESCAPE);
+    });
+    load.RunModal();
+    EXPECT_FALSE(load.loaded());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The load dialog's controls reach the form, the load reaches the swatches, and each swatch
+// paints its colour inside a black border.
+TEST_F(Win32WindowTest, ALoadThroughTheDialogPaintsTheSwatches) {
+    Start([&](ui::win32::LoadWindow& dialog) {
+        dialogs.files = {Sample(LoadAs::Sonic2)};
+        Click(dialog.Control("cmdBrowse"));
+        EXPECT_EQ(ui::win32::WindowText(dialog.Control("txtFile")), Sample(LoadAs::Sonic2));
+        ::SendMessageW(dialog.Control("cmbLoadAs"), CB_SETCURSEL, 1, 0);
+        Click(dialog.Control("cmdLoad"));
+        EXPECT_FALSE(dialog.isModal());
+        EXPECT_TRUE(dialog.loaded());
+    });
+    EXPECT_EQ(vars.context.SaveStatePath, Sample(LoadAs::Sonic2));
+    EXPECT_EQ(vars.context.Kind, LoadAs::Sonic2);
+
+    const WindowPixels shot = ui::win32::CaptureClient(main->hwnd());
+    int coloured = 0;
+    for (int n = 0; n < 64; ++n) {
+        const std::uint32_t packed = Packed(vars.art.Pallete[n / 16][n % 16]);
+        EXPECT_EQ(main->SwatchColor(n), packed) << n;
+        coloured += packed != 0;
+        const RECT r = PlaceIn(main->hwnd(), main->Control("shpPallete", n));
+        ASSERT_EQ(r.right - r.left, 17);
+        // The window's pixels are 0x00RRGGBB; a packed colour is 0x00BBGGRR.
+        const std::uint32_t shown = (packed & 0xFF) << 16 | (packed & 0xFF00) | packed >> 16;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const bool border =
+                    x == r.left || y == r.top || x == r.right - 1 || y == r.bottom - 1;
+                ASSERT_EQ(shot.At(x, y), border ? 0u : shown)
+                    << "swatch " << n << " at " << x << "," << y;
+            }
+    }
+    EXPECT_GT(coloured, 16);
+}
+
+// The kind box keeps what is typed, when the focus leaves it too, and "Load" gets it as typed:
+// a text that names no item loads as the previous kind (Sonic 3 here), without a notice.
+TEST_F(Win32WindowTest, ATypedKindIsUsedExactlyAsTyped) {
+    ASSERT_TRUE(levelart::LoadSaveState(vars, Sample(LoadAs::Sonic3), "Sonic 3 Save State"));
+    for (const char* typed : {"sonic 2 save state", "Sonic 2"}) {
+        main = std::make_unique<ui::win32::MainWindow>(vars);
+        main->Open();
+        ui::win32::LoadWindow load(vars);
+        load.Open(main->hwnd());
+        Soon soon([&] {
+            const HWND kinds = load.Control("cmbLoadAs");
+            ::SetFocus(kinds);
+            ::SetWindowTextW(kinds, Wide(typed).c_str());
+            Key(load.hwnd(), VK_TAB);
+            EXPECT_EQ(FocusedName(load), "cmdLoad");
+            EXPECT_EQ(ui::win32::WindowText(kinds), typed);
+            Click(load.Control("cmdLoad"));
+        });
+        load.RunModal();
+        EXPECT_TRUE(load.loaded()) << typed;
+        EXPECT_EQ(vars.context.Kind, LoadAs::Sonic3) << typed;
+        EXPECT_TRUE(dialogs.shown.empty()) << typed;
+    }
+}
+
+// Every control of the load dialog can be seen, over the main window.
+TEST_F(Win32WindowAtAnyDpi, EveryControlOfTheLoadDialogIsSeen) {
+    ui::win32::MainWindow main(vars);
+    main.Open();
+    main.Show();
+    Pump();
+    vars.context.SaveStatePath = "C:\\somewhere\\state.gs1";
+    ui::win32::LoadWindow load(vars);
+    load.Open(main.hwnd());
+    ::ShowWindow(load.hwnd(), SW_SHOW);
+    ::SetFocus(load.Control("cmdLoad"));
+    Pump();
+    CheckEveryControlIsSeen(load);
+    ::ShowWindow(load.hwnd(), SW_HIDE);
+}
+
+}  // namespace
+}  // namespace ripper::win32ui_test
