@@ -1,4 +1,4 @@
-// What the controls of a form do, as one table a form that every window binds to its own
+// What the controls of a form do, as one table for each form, which every window binds to its own
 // controls by their names: a button's click, or a scroll bar's or a list's new value.
 #pragma once
 

@@ -320,27 +320,7 @@ WindowPixels PaintedAlone(HWND window, std::uint32_t backdrop, const std::vector
         Pump();
         return alone;
     }
-    BITMAPINFO info{};
-    info.bmiHeader = ui::win32::TopDownDib(alone.width, alone.height, 32);
-    void* bits = nullptr;
-    const HDC dc = ::CreateCompatibleDC(nullptr);
-    const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr) {
-        ::DeleteDC(dc);
-        return {};
-    }
-    auto* words = static_cast<std::uint32_t*>(bits);
-    const std::size_t count = static_cast<std::size_t>(alone.width) * alone.height;
-    std::fill(words, words + count, backdrop);
-    const HGDIOBJ before = ::SelectObject(dc, bitmap);
-    ::PrintWindow(window, dc, PW_CLIENTONLY);
-    ::GdiFlush();
-    alone.pixels.assign(words, words + count);
-    for (std::uint32_t& pixel : alone.pixels) pixel &= 0xFFFFFF;
-    ::SelectObject(dc, before);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
-    return alone;
+    return ui::win32::PrintedClient(window, backdrop);
 }
 
 std::uint32_t Rgb(COLORREF color) {

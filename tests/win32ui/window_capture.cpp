@@ -60,9 +60,15 @@ WindowPixels CaptureClient(HWND window) {
     });
 }
 
-WindowPixels PrintedClient(HWND window) {
-    return Capture(window,
-                   [window](HDC dc, int, int) { ::PrintWindow(window, dc, PW_CLIENTONLY); });
+WindowPixels PrintedClient(HWND window, std::uint32_t backdrop) {
+    return Capture(window, [window, backdrop](HDC dc, int width, int height) {
+        const RECT all{0, 0, width, height};
+        const HBRUSH brush = ::CreateSolidBrush(
+            RGB((backdrop >> 16) & 0xFF, (backdrop >> 8) & 0xFF, backdrop & 0xFF));
+        ::FillRect(dc, &all, brush);
+        ::DeleteObject(brush);
+        ::PrintWindow(window, dc, PW_CLIENTONLY);
+    });
 }
 
 }  // namespace ripper::ui::win32

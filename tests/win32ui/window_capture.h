@@ -26,7 +26,7 @@ struct WindowPixels {
 WindowPixels CaptureClient(HWND window);
 
 // What a window without children paints in its client area (PrintWindow), whether shown or not
-// and whatever covers it.
-WindowPixels PrintedClient(HWND window);
+// and whatever covers it, over a backdrop of that colour (0x00RRGGBB) where it paints nothing.
+WindowPixels PrintedClient(HWND window, std::uint32_t backdrop = 0);
 
 }  // namespace ripper::ui::win32
