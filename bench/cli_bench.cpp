@@ -229,6 +229,7 @@ int main(int argc, char** argv) {
     const std::string bin = ripper::platform::ProgramFolder();
     const std::string sonic1 = bin + "/sample-sonic1.gs0", sonic2 = bin + "/sample-sonic2.gs0";
     const std::string level = WriteLargestLevel(bench.root());
+    const std::string fixtures = RIPPER_STATE_FIXTURES;
     const auto rip = [&](const char* label, const std::string& state, Args extra) {
         return bench.Rip(label, state, extra);
     };
@@ -256,6 +257,19 @@ int main(int argc, char** argv) {
          [&](const char* name) {
              return Case{name, rip("sonic2 png", sonic2, {"--kind", "sonic2", "--format", "png"}),
                          rip("sonic2 bmp", sonic2, {"--kind", "sonic2"})};
+         }},
+        // The test ROM's memory as a RetroArch state (rzip, 1 MB inflated) and as a Mednafen
+        // one (gzip), against the Gens state of the same memory.
+        {"retroarch | gens",
+         [&](const char* name) {
+             return Case{name,
+                         rip("retroarch", fixtures + "/retroarch.state", {"--kind", "sonic2"}),
+                         rip("gens", fixtures + "/blastem.gst", {"--kind", "sonic2"})};
+         }},
+        {"mednafen | gens",
+         [&](const char* name) {
+             return Case{name, rip("mednafen", fixtures + "/mednafen.mc0", {"--kind", "sonic2"}),
+                         rip("gens", fixtures + "/blastem.gst", {"--kind", "sonic2"})};
          }},
         {"sonic1 png | cp",
          [&](const char* name) {

@@ -165,22 +165,17 @@ int LevelOf(const LevelOptions& options, const std::string& path, const LoadedSt
 
 int Level(const LevelOptions& options, std::FILE* out, std::FILE* err) {
     Reporter reporter(err, options.verbosity);
-    const std::vector<std::string> folders = OutputFolders(options.out, options.states);
-    int status = kExitSuccess;
-    for (std::size_t n = 0; n < options.states.size(); ++n) {
-        const std::string& path = options.states[n];
-        // A kind given without a known layout is refused before the state is read.
-        const levelart::LoadAs* given = options.request.kind ? &*options.request.kind : nullptr;
-        int drawn = kExitSuccess;
-        if (given && !levelart::HasLevelLayout(*given)) {
-            drawn = Failure(err, NoLayout(path, *given));
-        } else if (const Result<LoadedState> loaded = LoadState(path, options.request, reporter)) {
-            drawn = LevelOf(options, path, *loaded, folders[n], out, err);
-        } else {
-            drawn = Failure(err, loaded.error(), " Nothing was loaded.");
-        }
-        if (drawn != kExitSuccess) status = drawn;
-    }
+    // A kind given without a known layout is refused before any state is read.
+    const std::optional<levelart::LoadAs> given = options.request.kind;
+    const int status = ForEachState(
+        options.states, options.out, options.request, reporter, err,
+        [&](const std::string& path, const LoadedState& loaded, const std::string& folder) {
+            return LevelOf(options, path, loaded, folder, out, err);
+        },
+        [&given](const std::string& path) -> std::optional<Error> {
+            if (given && !levelart::HasLevelLayout(*given)) return NoLayout(path, *given);
+            return std::nullopt;
+        });
     return Finish(out, err, status);
 }
 

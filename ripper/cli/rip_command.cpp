@@ -103,15 +103,11 @@ int RipOne(const RipOptions& options, const std::string& statePath, const Loaded
 
 int Rip(const RipOptions& options, std::FILE* out, std::FILE* err) {
     Reporter reporter(err, options.verbosity);
-    const std::vector<std::string> folders = OutputFolders(options.out, options.states);
-    int status = kExitSuccess;
-    for (std::size_t n = 0; n < options.states.size(); ++n) {
-        const std::string& path = options.states[n];
-        const Result<LoadedState> loaded = LoadState(path, options.request, reporter);
-        const int ripped = loaded ? RipOne(options, path, *loaded, folders[n], out, err)
-                                  : Failure(err, loaded.error(), " Nothing was loaded.");
-        if (ripped != kExitSuccess) status = ripped;
-    }
+    const int status = ForEachState(
+        options.states, options.out, options.request, reporter, err,
+        [&](const std::string& path, const LoadedState& loaded, const std::string& folder) {
+            return RipOne(options, path, loaded, folder, out, err);
+        });
     return Finish(out, err, status);
 }
 

@@ -87,9 +87,10 @@ Result<LoadedState> LoadState(const std::string& path, const StateRequest& reque
                      "This is a Sonic CD save state, whose 256x256 tiles are in an MMD "
                      "file: give it with --mmd FILE."};
     loaded.art = std::make_unique<levelart::LevelArt>();
-    RIPPER_TRY(levelart::RipStateImage(*loaded.art, loaded.state, path, loaded.kind,
-                                       loaded.kind == LoadAs::SonicCD ? request.mmd : "",
-                                       request.source));
+    // The tables are this state's own, and gone if it fails: they are filled in place.
+    RIPPER_TRY(levelart::RipStateImageInPlace(*loaded.art, loaded.state, path, loaded.kind,
+                                              loaded.kind == LoadAs::SonicCD ? request.mmd : "",
+                                              request.source));
     if (loaded.state.format == savestate::Format::Unknown)
         reporter.About(path, savestate::kUnknownFormat);
     if (const char* notice = levelart::NoticeOf(loaded.kind)) reporter.Once(notice);
@@ -100,6 +101,27 @@ Result<LoadedState> LoadState(const std::string& path, const StateRequest& reque
         if (const auto empty = levelart::EmptyTablesNotice(loaded.state.gens, loaded.kind))
             reporter.About(path, *empty);
     return loaded;
+}
+
+int ForEachState(const std::vector<std::string>& states, const std::string& out,
+                 const StateRequest& request, Reporter& reporter, std::FILE* err,
+                 const StateWork& work,
+                 const std::function<std::optional<Error>(const std::string& path)>& refusal) {
+    const std::vector<std::string> folders = OutputFolders(out, states);
+    int status = kExitSuccess;
+    for (std::size_t n = 0; n < states.size(); ++n) {
+        const std::string& path = states[n];
+        int done = kExitSuccess;
+        if (const std::optional<Error> refused = refusal ? refusal(path) : std::nullopt) {
+            done = Failure(err, *refused);
+        } else if (const Result<LoadedState> loaded = LoadState(path, request, reporter)) {
+            done = work(path, *loaded, folders[n]);
+        } else {
+            done = Failure(err, loaded.error(), " Nothing was loaded.");
+        }
+        if (done != kExitSuccess) status = done;
+    }
+    return status;
 }
 
 std::vector<std::string> OutputFolders(const std::string& out,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -57,6 +58,19 @@ struct LoadedState {
 // state without its MMD file.
 Result<LoadedState> LoadState(const std::string& path, const StateRequest& request,
                               Reporter& reporter);
+
+// What a command does with one state once it is loaded: writes its files into its folder and
+// gives the exit status of that state.
+using StateWork = std::function<int(const std::string& path, const LoadedState& loaded,
+                                    const std::string& folder)>;
+
+// Loads each state in turn and hands it to work; a state that cannot be loaded is reported on err
+// ("... Nothing was loaded.") and the others go on. The run's exit status is the last failure's,
+// or success. A refusal, when given, is said for a state in place of loading it.
+int ForEachState(const std::vector<std::string>& states, const std::string& out,
+                 const StateRequest& request, Reporter& reporter, std::FILE* err,
+                 const StateWork& work,
+                 const std::function<std::optional<Error>(const std::string& path)>& refusal = {});
 
 // The folder each state's files go to: out itself for one state; for several, out/<name> with
 // the name of each state's file without its extension, "-2", "-3"... added where two would

@@ -84,12 +84,19 @@ Result<savestate::StateImage> RipSaveState(LevelArt& art, const std::string& sta
 Result<void> RipStateImage(LevelArt& art, const savestate::StateImage& state,
                            const std::string& statePath, LoadAs kind, const std::string& mmdPath,
                            PalleteSource source) {
+    auto staged = std::make_unique<LevelArt>(art);
+    RIPPER_TRY(RipStateImageInPlace(*staged, state, statePath, kind, mmdPath, source));
+    art = *staged;
+    return {};
+}
+
+Result<void> RipStateImageInPlace(LevelArt& fresh, const savestate::StateImage& state,
+                                  const std::string& statePath, LoadAs kind,
+                                  const std::string& mmdPath, PalleteSource source) {
     std::vector<std::uint8_t> mmd;
     if (BlocksOf(kind).largeTilesInMmd) mmd = RIPPER_TRY(ReadMmd(mmdPath));
-    auto staged = std::make_unique<LevelArt>(art);
-    RIPPER_TRY(DecodeSaveState(state.gens, kind, *staged, statePath, source));
-    if (BlocksOf(kind).largeTilesInMmd) RIPPER_TRY(DecodeMmd(mmd, *staged, mmdPath));
-    art = *staged;
+    RIPPER_TRY(DecodeSaveState(state.gens, kind, fresh, statePath, source));
+    if (BlocksOf(kind).largeTilesInMmd) RIPPER_TRY(DecodeMmd(mmd, fresh, mmdPath));
     return {};
 }
 

@@ -32,6 +32,13 @@ Result<void> RipStateImage(LevelArt& art, const savestate::StateImage& state,
                            const std::string& statePath, LoadAs kind,
                            const std::string& mmdPath = {},
                            PalleteSource source = PalleteSource::GameCopy);
+// The same into tables that nothing else reads and that a failure throws away (ripper-cli's):
+// they are filled where they are, without a copy to change at the end, and a failure may leave
+// them part filled.
+Result<void> RipStateImageInPlace(LevelArt& fresh, const savestate::StateImage& state,
+                                  const std::string& statePath, LoadAs kind,
+                                  const std::string& mmdPath = {},
+                                  PalleteSource source = PalleteSource::GameCopy);
 
 // The window's load, talking to the user through the current dialogs backend. Returns false
 // when nothing was loaded and the dialog should stay open: an empty path, or a save state that

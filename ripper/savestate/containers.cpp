@@ -17,14 +17,18 @@ constexpr std::string_view kBlocksMagic = "RASTATE\x01";
 Unwrapped Failed(std::string failure) { return {{}, std::move(failure)}; }
 
 Unwrapped Gunzip(std::span<const std::uint8_t> bytes, std::size_t limit) {
-    Inflated inflated = Inflate(bytes, Wrapping::Gzip, limit);
+    // The trailer's size (modulo 4 GiB) is where the room starts; the stream says the rest.
+    std::size_t expected = 0;
+    if (bytes.size() >= 4)
+        for (int i = 0; i < 4; ++i) expected |= std::size_t{bytes[bytes.size() - 4 + i]} << 8 * i;
+    Inflated inflated = Inflate(bytes, Wrapping::Gzip, limit, std::min(expected, limit));
     if (inflated.tooLarge) inflated.failure += ", more than any save state holds";
     return {std::move(inflated.bytes), std::move(inflated.failure)};
 }
 
 // "#RZIPv\x01#", the size of a chunk once inflated (u32 LE), the size of the whole once inflated
 // (u64 LE), then the chunks, each a u32 LE length and a zlib stream; every chunk but the last
-// inflates to the chunk size.
+// inflates to the chunk size. Each is inflated straight into its place in the whole.
 Unwrapped Unrzip(std::span<const std::uint8_t> bytes, std::size_t limit) {
     ByteReader reader(bytes, kRzipMagic.size());
     const std::uint32_t chunkSize = reader.U32LE();
@@ -36,7 +40,7 @@ Unwrapped Unrzip(std::span<const std::uint8_t> bytes, std::size_t limit) {
                       " bytes, more than any save state holds");
     Unwrapped out;
     try {
-        out.bytes.reserve(static_cast<std::size_t>(total));
+        out.bytes.Reserve(static_cast<std::size_t>(total));
     } catch (const std::bad_alloc&) {
         return Failed("there is not enough memory to inflate the data");
     }
@@ -47,22 +51,22 @@ Unwrapped Unrzip(std::span<const std::uint8_t> bytes, std::size_t limit) {
         if (!reader.ok())
             return Failed(which + " runs past the end of the file, which ends " +
                           std::to_string(total - out.bytes.size()) + " bytes short");
+        const std::size_t start = out.bytes.size();
         const std::size_t wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, total - out.bytes.size()));
-        Inflated inflated = Inflate(data, Wrapping::Zlib, wanted, wanted);
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, total - start));
+        const InflateResult inflated = InflateOnto(data, Wrapping::Zlib, out.bytes, start + wanted);
         if (!inflated.ok()) return Failed("in " + which + ", " + inflated.failure);
-        if (inflated.bytes.size() != wanted)
-            return Failed(which + " inflates to " + std::to_string(inflated.bytes.size()) +
+        if (out.bytes.size() != start + wanted)
+            return Failed(which + " inflates to " + std::to_string(out.bytes.size() - start) +
                           " bytes where its header says " + std::to_string(wanted));
-        out.bytes.insert(out.bytes.end(), inflated.bytes.begin(), inflated.bytes.end());
     }
     return out;
 }
 
 // "RASTATE\x01", then blocks until "END ": a 4-character id, a u32 LE size and the data, padded
-// to a multiple of 8 bytes. The core's state is the MEM block.
-Unwrapped Unblock(std::span<const std::uint8_t> bytes) {
-    ByteReader reader(bytes, kBlocksMagic.size());
+// to a multiple of 8 bytes. The core's state is the MEM block, which is kept where it lies.
+Unwrapped Unblock(ByteBuffer bytes) {
+    ByteReader reader(bytes.bytes(), kBlocksMagic.size());
     while (reader.left() > 0) {
         const auto id = reader.Take(4);
         const std::uint32_t size = reader.U32LE();
@@ -70,9 +74,14 @@ Unwrapped Unblock(std::span<const std::uint8_t> bytes) {
         std::string name(id.begin(), id.end());
         name.erase(name.find_last_not_of(' ') + 1);
         if (name == "END") break;
-        const auto data = reader.Take(size);
+        const std::size_t at = reader.at();
+        reader.Take(size);
         if (!reader.ok()) return Failed("its " + name + " block runs past the end of the file");
-        if (name == "MEM") return {{data.begin(), data.end()}, {}};
+        if (name == "MEM") {
+            bytes.DropFront(at);
+            bytes.Resize(size);
+            return {std::move(bytes), {}};
+        }
         reader.Skip(std::min<std::size_t>((8 - size % 8) % 8, reader.left()));
     }
     return Failed("it holds no MEM block (the core's state)");
@@ -87,14 +96,14 @@ std::optional<Container> ContainerOf(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
 }
 
-Unwrapped Unwrap(Container container, std::span<const std::uint8_t> bytes, std::size_t limit) {
+Unwrapped Unwrap(Container container, ByteBuffer bytes, std::size_t limit) {
     switch (container) {
         case Container::Gzip:
-            return Gunzip(bytes, limit);
+            return Gunzip(bytes.bytes(), limit);
         case Container::Rzip:
-            return Unrzip(bytes, limit);
+            return Unrzip(bytes.bytes(), limit);
         case Container::RetroArchBlocks:
-            return Unblock(bytes);
+            return Unblock(std::move(bytes));
     }
     return Failed("it is in no known container");
 }

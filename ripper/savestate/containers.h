@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "savestate/byte_buffer.h"
+
 namespace ripper::savestate {
 
 enum class Container { Gzip, Rzip, RetroArchBlocks };
@@ -19,12 +21,12 @@ std::optional<Container> ContainerOf(std::span<const std::uint8_t> bytes);
 // What a container held, or what is wrong with it (a phrase: "its MEM block runs past the end
 // of the file").
 struct Unwrapped {
-    std::vector<std::uint8_t> bytes;
+    ByteBuffer bytes;
     std::string failure;
     bool ok() const { return failure.empty(); }
 };
 
 // Takes the container off bytes that start with its magic; nothing inflates past limit.
-Unwrapped Unwrap(Container container, std::span<const std::uint8_t> bytes, std::size_t limit);
+Unwrapped Unwrap(Container container, ByteBuffer bytes, std::size_t limit);
 
 }  // namespace ripper::savestate

@@ -1,10 +1,10 @@
 #include "savestate/inflate.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <limits>
 #include <new>
+
+#include "savestate/decompressor.h"
 
 namespace ripper::savestate {
 
@@ -18,77 +18,69 @@ std::string Amount(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// Ends the stream whatever happens to the caller.
-struct Stream {
-    z_stream z{};
-    bool open = false;
-    ~Stream() {
-        if (open) inflateEnd(&z);
-    }
-};
-
 }  // namespace
 
-Inflated Inflate(std::span<const std::uint8_t> input, Wrapping wrapping, std::size_t limit,
-                 std::size_t expected) {
-    Inflated result;
-    // zlib counts its input in 32-bit units; save states are far smaller.
-    if (input.size() > std::numeric_limits<uInt>::max()) {
-        result.failure = "the compressed data is too large to be a save state";
+InflateResult InflateOnto(std::span<const std::uint8_t> input, Wrapping wrapping, ByteBuffer& out,
+                          std::size_t limit) {
+    InflateResult result;
+    const std::size_t start = out.size();
+    const auto fail = [&](std::string failure) {
+        result.failure = std::move(failure);
+        out.Resize(start);
         return result;
-    }
-    Stream stream;
-    const int windowBits = wrapping == Wrapping::Gzip ? 16 + MAX_WBITS : MAX_WBITS;
-    if (inflateInit2(&stream.z, windowBits) != Z_OK) {
-        result.failure = "there is not enough memory to inflate the data";
-        return result;
-    }
-    stream.open = true;
-    stream.z.next_in = const_cast<Bytef*>(input.data());
-    stream.z.avail_in = static_cast<uInt>(input.size());
+    };
+    Decompressor stream(wrapping);
+    if (!stream.ready()) return fail("there is not enough memory to inflate the data");
+    const std::uint8_t* in = input.data();
+    std::size_t inLeft = input.size();
 
     // One byte more than the limit tells a stream that fits from one that does not.
     const std::size_t ceiling = limit + 1;
-    std::vector<std::uint8_t>& out = result.bytes;
     try {
-        out.resize(std::min(ceiling, std::max(expected, kFirstBuffer)));
-        std::size_t produced = 0;
+        std::size_t used = start;
         for (;;) {
-            if (produced == out.size()) {
-                if (out.size() == ceiling) {
-                    result.failure = "the data would inflate to more than " + Amount(limit);
+            if (used == out.size()) {
+                if (out.size() >= ceiling) {
                     result.tooLarge = true;
-                    out = {};
-                    return result;
+                    return fail("the data would inflate to more than " + Amount(limit - start));
                 }
-                out.resize(std::min(ceiling, out.size() * 2));
+                // Into the room reserved, or a step past what there is.
+                out.Resize(std::min(ceiling, std::max(out.capacity(), used + kFirstBuffer)));
             }
-            stream.z.next_out = out.data() + produced;
-            stream.z.avail_out = static_cast<uInt>(out.size() - produced);
-            const int status = inflate(&stream.z, Z_NO_FLUSH);
-            produced = out.size() - stream.z.avail_out;
-            if (status == Z_STREAM_END) break;
-            if (status == Z_OK) continue;
-            if (status == Z_BUF_ERROR && stream.z.avail_out == 0) continue;
-            if (status == Z_BUF_ERROR && stream.z.avail_in == 0) {
-                result.failure = "the compressed data ends early";
-            } else if (status == Z_MEM_ERROR) {
-                result.failure = "there is not enough memory to inflate the data";
-            } else {
-                result.failure = std::string("the compressed data is damaged (") +
-                                 (stream.z.msg ? stream.z.msg : "zlib error") + ")";
-            }
-            out = {};
-            return result;
+            std::uint8_t* next = out.data() + used;
+            std::size_t room = out.size() - used;
+            const std::size_t inBefore = inLeft, usedBefore = used;
+            const Decompressor::Step step = stream.Run(in, inLeft, next, room);
+            used = out.size() - room;
+            if (step == Decompressor::Step::Ended) break;
+            if (step == Decompressor::Step::Damaged)
+                return fail("the compressed data is damaged (" + stream.damage() + ")");
+            if (step == Decompressor::Step::NoMemory)
+                return fail("there is not enough memory to inflate the data");
+            // Without a step forward, it wants what there is not: more room (made above) or
+            // more input, which has ended.
+            if (inLeft != inBefore || used != usedBefore || room == 0) continue;
+            return fail("the compressed data ends early");
         }
-        out.resize(produced);
+        out.Resize(used);
     } catch (const std::bad_alloc&) {
-        result.failure = "there is not enough memory to inflate the data";
-        out = {};
-        return result;
+        return fail("there is not enough memory to inflate the data");
     }
-    result.consumed = input.size() - stream.z.avail_in;
+    result.consumed = input.size() - inLeft;
     return result;
+}
+
+Inflated Inflate(std::span<const std::uint8_t> input, Wrapping wrapping, std::size_t limit,
+                 std::size_t expected) {
+    Inflated inflated;
+    try {
+        inflated.bytes.Reserve(std::min(limit + 1, expected));
+    } catch (const std::bad_alloc&) {
+        inflated.failure = "there is not enough memory to inflate the data";
+        return inflated;
+    }
+    static_cast<InflateResult&>(inflated) = InflateOnto(input, wrapping, inflated.bytes, limit);
+    return inflated;
 }
 
 }  // namespace ripper::savestate

@@ -48,14 +48,15 @@ const char* FormatName(Format format) {
     return "unknown";
 }
 
-Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> bytes, std::size_t gensBytes,
+Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> fileBytes, std::size_t gensBytes,
                                    const std::string& file) {
+    ByteBuffer bytes(std::move(fileBytes));
     bool retroArch = false;
     for (int depth = 0; depth < kMostContainers; ++depth) {
-        const std::optional<Container> container = ContainerOf(bytes);
+        const std::optional<Container> container = ContainerOf(bytes.bytes());
         if (!container) break;
         retroArch = retroArch || *container != Container::Gzip;
-        Unwrapped inner = Unwrap(*container, bytes, kMostStateBytes);
+        Unwrapped inner = Unwrap(*container, std::move(bytes), kMostStateBytes);
         if (!inner.ok())
             return Error{file, "This " + ContainerWords(*container) +
                                    " cannot be read: " + inner.failure + "."};
@@ -63,20 +64,20 @@ Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> bytes, std::size_t 
     }
 
     StateImage state;
-    state.inner = FormatOf(bytes);
+    state.inner = FormatOf(bytes.bytes());
     state.format = retroArch ? Format::RetroArch : state.inner;
     if (state.inner == Format::Gens || state.inner == Format::Unknown) {
         if (retroArch)
             return Error{file,
                          "This RetroArch save state holds the state of a core the tool does not "
                          "know; it reads those of the Genesis Plus GX core."};
-        if (bytes.size() > gensBytes) bytes.resize(gensBytes);
-        state.gens = std::move(bytes);
+        if (bytes.size() > gensBytes) bytes.Resize(gensBytes);
+        state.gens = std::move(bytes).ToVector();
         state.hasZ80Ram = state.gens.size() >= kGensZ80Ram + kZ80RamBytes;
         return state;
     }
     auto image = std::make_unique<MachineImage>();
-    const ImageRead read = ReadMachineImage(state.inner, bytes, *image);
+    const ImageRead read = ReadMachineImage(state.inner, bytes.bytes(), *image);
     if (!read.ok())
         return Error{file, std::string("This ") + FormatName(state.format) +
                                " save state cannot be read: " + read.failure + "."};

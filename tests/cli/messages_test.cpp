@@ -58,9 +58,8 @@ TEST(Printable, EscapesEveryControlCharacterAndEveryByteThatIsNoUtf8) {
 #endif
 }
 
-// Every error is one line, "ripper-cli: <file>: <what is wrong>" (the file named natively), a
-// command-line error exit 2 and any other exit 1; what is no error (bytes a map did not use)
-// does not fail the run.
+// Every error is one line, "ripper-cli: <file>: <what is wrong>", a command-line error exit 2
+// and any other exit 1; what is no error (bytes a map did not use) does not fail the run.
 TEST(Messages, EachCaseGivesItsOneLineAndItsStatus) {
     testing::SampleFolder samples;
     const std::string state = samples.Sample(LoadAs::Sonic2);
@@ -99,20 +98,20 @@ TEST(Messages, EachCaseGivesItsOneLineAndItsStatus) {
         {{"map", "info", ""}, 2, "ripper-cli: FILE: the value is empty" + usage},
         {{"--out", out, oneByte},
          1,
-         "ripper-cli: " + NativePath(oneByte) +
+         "ripper-cli: " + testing::Printed(oneByte) +
              ": This file is 1 byte long; a save state needs at least 140408 bytes. "
              "Nothing was loaded.\n"},
         // A file-less error names the save state it was ripping.
         {{"level", "--kind", "sonic2", "--out", out, empty},
          1,
-         "ripper-cli: " + NativePath(empty) +
+         "ripper-cli: " + testing::Printed(empty) +
              ": Loaded as a Sonic 2 save state, this save state shows nothing: its level layout "
              "is empty.\n"
              "ripper-cli: " +
-             NativePath(empty) +
+             testing::Printed(empty) +
              ": The foreground plane is empty (every cell is 0); no picture was made of it.\n"
              "ripper-cli: " +
-             NativePath(empty) +
+             testing::Printed(empty) +
              ": The background plane is empty (every cell is 0); no picture was made of it.\n"},
         {{"map", "info", oneAfter},
          0,
@@ -177,7 +176,7 @@ TEST(Messages, ALevelPastWhatABmpFileCanSayIsRefusedBeforeAnythingIsWrittenWithA
         RunCommandLine, {"level", "--kind", "sonic3", "--plane", "fg", "--out", out, state});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "ripper-cli: " + NativePath(out + "/level_fg.bmp") +
+    EXPECT_EQ(run.err, "ripper-cli: " + testing::Printed(out + "/level_fg.bmp") +
                            ": A BMP file cannot hold this picture (506880 x 4096 "
                            "pixels): it would be 6228541494 bytes long, and the size fields of "
                            "its headers hold at most 4294967295. A PNG file can hold it: use "

@@ -23,7 +23,7 @@ std::vector<std::uint8_t> FixtureBytes(const std::string& file) {
     savestate::Inflated inflated =
         savestate::Inflate(bytes, savestate::Wrapping::Gzip, savestate::kMostStateBytes);
     EXPECT_TRUE(inflated.ok()) << file << ": " << inflated.failure;
-    return std::move(inflated.bytes);
+    return std::move(inflated.bytes).ToVector();
 }
 
 std::string FixtureFile(const TempFolder& folder, const std::string& file) {
