@@ -1,5 +1,7 @@
 #include "window_capture.h"
 
+#include "core/color.h"
+
 namespace ripper::ui::win32 {
 
 namespace {
@@ -8,10 +10,6 @@ bool UnderWine() {
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
-
-}  // namespace
-
-namespace {
 
 // Fills `shot` from a 32-bit bitmap the size of the window's client area that `draw` paints.
 template <typename Draw>
@@ -63,8 +61,7 @@ WindowPixels CaptureClient(HWND window) {
 WindowPixels PrintedClient(HWND window, std::uint32_t backdrop) {
     return Capture(window, [window, backdrop](HDC dc, int width, int height) {
         const RECT all{0, 0, width, height};
-        const HBRUSH brush = ::CreateSolidBrush(
-            RGB((backdrop >> 16) & 0xFF, (backdrop >> 8) & 0xFF, backdrop & 0xFF));
+        const HBRUSH brush = ::CreateSolidBrush(color::ToColorRef(color::FromRgb32(backdrop)));
         ::FillRect(dc, &all, brush);
         ::DeleteObject(brush);
         ::PrintWindow(window, dc, PW_CLIENTONLY);
