@@ -92,25 +92,6 @@ TEST(PngEncoder, ThePixelsAndThePaletteComeBackAsGiven) {
 // A sink that refuses bytes from some point on (a full disk), wherever that falls: the header,
 // the pixels or the end. The encoder says so, and hands the sink nothing more.
 TEST(PngEncoder, ASinkThatRefusesBytesFailsTheFileWhereverItStops) {
-    class RefusingSink : public ByteSink {
-    public:
-        explicit RefusingSink(std::size_t limit) : limit_(limit) {}
-        Result<void> Write(std::span<const std::uint8_t> bytes) override {
-            if (refused || taken + bytes.size() > limit_) {
-                callsAfterRefusal += refused;
-                refused = true;
-                return Error{{}, "The file could not be written."};
-            }
-            taken += bytes.size();
-            return {};
-        }
-        std::size_t taken = 0;
-        bool refused = false;
-        int callsAfterRefusal = 0;
-
-    private:
-        std::size_t limit_;
-    };
     std::mt19937 random(5);
     std::vector<std::uint8_t> pixels(400 * 400);
     for (std::uint8_t& k : pixels) k = std::uint8_t(random() % 64);
@@ -123,7 +104,7 @@ TEST(PngEncoder, ASinkThatRefusesBytesFailsTheFileWhereverItStops) {
     for (const std::size_t limit :
          {std::size_t{0}, std::size_t{20}, std::size_t{70000}, whole.bytes.size() - 1}) {
         SCOPED_TRACE(limit);
-        RefusingSink sink(limit);
+        testing::RefusingSink sink(limit);
         PngEncoder encoder(400, 400, Palette(64, 0), 1, sink);
         Result<void> rowTaken;
         for (int y = 0; y < 400 && rowTaken; ++y)

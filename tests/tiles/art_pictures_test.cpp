@@ -271,25 +271,10 @@ TEST_F(ArtPictures, TransparencyMarksColourZeroOfEachLineOnly) {
 // A sink that takes some bytes and then refuses them (a full disk): the file fails in either
 // format, and nothing more is handed to the sink after the refusal.
 TEST_F(ArtPictures, ASinkThatRefusesBytesFailsTheFile) {
-    class RefusingSink : public ByteSink {
-    public:
-        Result<void> Write(std::span<const std::uint8_t> bytes) override {
-            if (refused || taken + bytes.size() > 100) {
-                callsAfterRefusal += refused;
-                refused = true;
-                return Error{{}, "The file could not be written."};
-            }
-            taken += bytes.size();
-            return {};
-        }
-        std::size_t taken = 0;
-        bool refused = false;
-        int callsAfterRefusal = 0;
-    };
     for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
         SCOPED_TRACE(format == ImageFormat::Png ? "PNG" : "BMP");
         ArtWriter writer(*art, {format});
-        RefusingSink sink;
+        testing::RefusingSink sink(100);
         const Result<void> written =
             writer.Write(SheetPicture(writer.tiles(), SheetFile::Tiles16x16), sink);
         ASSERT_FALSE(written);
