@@ -50,7 +50,8 @@ Bytes Deflate(std::span<const std::uint8_t> bytes, int windowBits) {
     return out;
 }
 
-// A gzip stream of `size` zero bytes, made a megabyte at a time.
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// A gzip stream of `size` zero bytes, made a megabyte at a time: the bomb below.
 Bytes GzipOfZeros(std::size_t size) {
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
@@ -73,6 +74,7 @@ Bytes GzipOfZeros(std::size_t size) {
     deflateEnd(&z);
     return out;
 }
+#endif
 
 // RetroArch's rzip around inner, in chunks of chunkSize bytes.
 Bytes Rzip(const Bytes& inner, std::uint32_t chunkSize) {
