@@ -18,6 +18,7 @@
 
 #include "levelart/decoders.h"
 #include "raster/bitmap.h"
+#include "testing/counting_sink.h"
 #include "testing/reference_compositor.h"
 #include "tiles/compositor.h"
 #include "tiles/picture.h"
@@ -40,16 +41,6 @@ std::vector<std::uint8_t> Repeated(std::span<const std::uint8_t> bytes, std::siz
         std::memcpy(out.data() + done, out.data(), std::min(done, length - done));
     return out;
 }
-
-// The sheet's bytes go nowhere, but they are counted.
-class CountingSink : public ByteSink {
-public:
-    Result<void> Write(std::span<const std::uint8_t> bytes) override {
-        written += bytes.size();
-        return {};
-    }
-    std::size_t written = 0;
-};
 
 bool SameRows(const raster::cBitMap& a, const raster::cBitMap& b) {
     return a.Bits().size() == b.Bits().size() &&
@@ -135,10 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tiles::SheetPicture sheet(writer.tiles(), file);
     const int bands = sheet.Height() / sheet.BandHeight();
     const int first = (place / 8 * 37 + bytes[0]) % (bands - 15);
-    CountingSink sink;
+    testing::CountingSink sink;
     Require(writer.Write(Bands(sheet, first, 16), sink).ok());
     if (!(place & 1))
-        Require(sink.written == 54 + static_cast<std::size_t>(sheet.Width()) * 16 * 16 * 3);
+        Require(sink.count == 54 + static_cast<std::size_t>(sheet.Width()) * 16 * 16 * 3);
 
     // A 16x16 tile with flips and, for one input in four, a large tile, chosen by the input.
     const tiles::Compositor compositor(*art);

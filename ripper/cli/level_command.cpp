@@ -59,10 +59,9 @@ int TiledOf(const LevelOptions& options, const std::string& path, const LoadedSt
     if (const Result<void> made = MakeFolder(folder); !made) return Failure(err, made.error());
     const std::vector<Result<void>> results = WriteAll(outputs, folder);
     int status = kExitSuccess;
-    const int tile = tiles == tiles::TiledTiles::Blocks ? 16
-                     : levelart::Fills256x256(kind)     ? 256
-                                                        : 128;
-    const int scale = (levelart::Fills256x256(kind) ? 256 : 128) / tile;
+    const int large = levelart::LargeTileSide(kind);
+    const int tile = tiles == tiles::TiledTiles::Blocks ? 16 : large;
+    const int scale = large / tile;
     const int columns = std::max(fg.columns, bg.columns) * scale;
     const int rows = std::max(fg.rows, bg.rows) * scale;
     for (std::size_t n = 0; n < outputs.size(); ++n) {
@@ -92,7 +91,7 @@ int LevelOf(const LevelOptions& options, const std::string& path, const LoadedSt
     if (options.tiled) return TiledOf(options, path, loaded, *layout, folder, out, err);
 
     const std::string ext = options.image.format == tiles::ImageFormat::Png ? ".png" : ".bmp";
-    const int tileSize = levelart::Fills256x256(kind) ? 256 : 128;
+    const int tileSize = levelart::LargeTileSide(kind);
     const struct {
         bool wanted;
         const levelart::LayoutPlane& plane;

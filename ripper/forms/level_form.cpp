@@ -17,8 +17,6 @@ void Inform(const std::string& text) {
                                           platform::Buttons::Ok);
 }
 
-int TileSizeOf(levelart::LoadAs kind) { return levelart::Fills256x256(kind) ? 256 : 128; }
-
 // The fraction of the shown picture at the middle of the view on one side, a half where there
 // is no picture.
 double Middle(int scroll, int view, int shown) {
@@ -151,9 +149,13 @@ const levelart::LayoutPlane& LevelForm::Layout(LevelPlane plane) const {
     return plane == LevelPlane::Foreground ? source_.foreground : source_.background;
 }
 
-int LevelForm::PictureWidth() const { return Layout(plane_).columns * TileSizeOf(source_.kind); }
+int LevelForm::PictureWidth() const {
+    return Layout(plane_).columns * levelart::LargeTileSide(source_.kind);
+}
 
-int LevelForm::PictureHeight() const { return Layout(plane_).rows * TileSizeOf(source_.kind); }
+int LevelForm::PictureHeight() const {
+    return Layout(plane_).rows * levelart::LargeTileSide(source_.kind);
+}
 
 int LevelForm::ShownWidth() const {
     const ZoomStep& z = kZoomSteps[zoom_];
@@ -168,7 +170,7 @@ int LevelForm::ShownHeight() const {
 std::string LevelForm::Description() const {
     const levelart::LayoutPlane& plane = Layout(plane_);
     if (plane.columns == 0) return EmptyPlaneText(plane_) + ".";
-    return SizeText(plane.columns, plane.rows, TileSizeOf(source_.kind));
+    return SizeText(plane.columns, plane.rows, levelart::LargeTileSide(source_.kind));
 }
 
 void LevelForm::SetViewSize(int width, int height) {
@@ -249,7 +251,7 @@ std::array<std::uint32_t, 64> LevelForm::Colors() const {
 }
 
 void LevelForm::cmdSaveTiled_Click() {
-    const std::string large = std::to_string(TileSizeOf(source_.kind));
+    const std::string large = std::to_string(levelart::LargeTileSide(source_.kind));
     const std::vector<platform::FileFilter> filters = {
         {"Tiled map of the " + large + "x" + large + " tiles", "*.tmx"},
         {"Tiled map of the 16x16 tiles", "*.tmx"}};

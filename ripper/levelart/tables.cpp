@@ -59,6 +59,8 @@ bool LevelArt::operator==(const LevelArt& other) const {
 
 bool Fills256x256(LoadAs kind) { return kind == LoadAs::Sonic1 || kind == LoadAs::SonicCD; }
 
+int LargeTileSide(LoadAs kind) { return Fills256x256(kind) ? 256 : 128; }
+
 int PalleteChangedSignal::Subscribe(Handler handler) {
     handlers_.emplace_back(nextId_, std::move(handler));
     return nextId_++;

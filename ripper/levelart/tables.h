@@ -123,6 +123,8 @@ std::string KindWords(LoadAs kind);
 
 // True for the kinds whose large tiles are 256x256 (Sonic1, SonicCD).
 bool Fills256x256(LoadAs kind);
+// The side in pixels of the kind's large tiles, the cells of its level layout: 256 or 128.
+int LargeTileSide(LoadAs kind);
 
 // Where a load takes the palette from: the game's own copy in the 68000 RAM (at the kind's
 // offset), or the colour RAM, the 64 colours the VDP was showing when the state was saved (which

@@ -7,7 +7,7 @@ LevelPicture::LevelPicture(TileCache& tiles, const levelart::LayoutPlane& plane,
     : CellPicture(tiles),
       plane_(plane),
       kind_(kind),
-      cellsPerTile_(levelart::Fills256x256(kind) ? 16 : 8) {}
+      cellsPerTile_(levelart::LargeTileSide(kind) / 16) {}
 
 void LevelPicture::CellRow(int row, std::span<Cell> cells) const {
     const levelart::LevelArt& art = cache().art();

@@ -15,7 +15,7 @@ using levelart::LoadAs;
 // The format version of the files written; every Tiled since 1.8 reads them.
 constexpr const char* kFormatVersion = "1.8";
 
-int CellsPerChunk(LoadAs kind) { return levelart::Fills256x256(kind) ? 16 : 8; }
+int CellsPerChunk(LoadAs kind) { return levelart::LargeTileSide(kind) / 16; }
 
 int ChunkPixels(LoadAs kind) { return 16 * CellsPerChunk(kind); }
 

@@ -8,6 +8,7 @@
 #include "sample_art.h"
 #include "support/memory_sink.h"
 #include "support/png_image.h"
+#include "testing/counting_sink.h"
 #include "testing/reference_compositor.h"
 #include "tiles/compositor.h"
 #include "tiles/picture_files.h"
@@ -74,16 +75,6 @@ TEST(LevelPicture, IsEveryCellsLargeTileDrawnByTheCompositorOneByOne) {
     }
 }
 
-// Counts what it is given and keeps none of it.
-class CountingSink : public ByteSink {
-public:
-    Result<void> Write(std::span<const std::uint8_t> bytes) override {
-        count += bytes.size();
-        return {};
-    }
-    std::uint64_t count = 0;
-};
-
 // The largest layout a Sonic 3 header can describe, 3960 x 32 chunks of 128 x 128 pixels, makes a
 // picture of 506880 x 4096 pixels: a BMP file of it would be 6.2 GB, past what its 32-bit size
 // fields say. It is refused before a byte is written; a PNG file can hold it.
@@ -97,7 +88,7 @@ TEST(LevelPicture, APictureTooLargeForItsFormatIsRefusedBeforeAByteIsWritten) {
     const LevelPicture picture(writer.tiles(), plane, LoadAs::Sonic3);
     ASSERT_EQ(picture.Width(), 506880);
     ASSERT_EQ(picture.Height(), 4096);
-    CountingSink sink;
+    testing::CountingSink sink;
     const Result<void> written = writer.Write(picture, sink);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().what,
