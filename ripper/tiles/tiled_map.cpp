@@ -59,9 +59,9 @@ Result<void> Put(ByteSink& sink, const std::string& text) {
 
 Result<void> Layer(ByteSink& sink, int id, const char* name, const LayoutPlane& plane,
                    const Cells& cells, int width, int height) {
-    std::string line = " <layer id=\"" + std::to_string(id) + "\" name=\"" + name + "\" width=\"" +
-                       std::to_string(width) + "\" height=\"" + std::to_string(height) +
-                       "\">\n  <data encoding=\"csv\">\n";
+    std::string line = " <layer id=\"";
+    line += std::to_string(id) + "\" name=\"" + name + "\" width=\"" + std::to_string(width) +
+            "\" height=\"" + std::to_string(height) + "\">\n  <data encoding=\"csv\">\n";
     RIPPER_TRY(Put(sink, line));
     for (int row = 0; row < height; ++row) {
         line.clear();
