@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "levelart/load_sequence.h"
+#include "forms/load_form.h"
 #include "platform/files.h"
 #include "sample_art.h"
 #include "testing/scripted_dialogs.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const platform::ScopedDialogs scope(dialogs);
     levelart::ModVars& vars = levelart::RunModVars();
     const std::string folder = platform::ProgramFolder();
-    if (!levelart::LoadSaveState(vars,
+    if (!forms::LoadSaveState(vars,
                                  folder + "/" + samples::SampleFileName(levelart::LoadAs::Sonic1),
                                  "Sonic 1 Save State"))
         return 1;

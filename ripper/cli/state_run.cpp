@@ -4,8 +4,6 @@
 #include <filesystem>
 
 #include "cli/usage.h"
-#include "levelart/bit_routines.h"
-#include "levelart/decoders.h"
 #include "levelart/kind_recognition.h"
 #include "levelart/load_sequence.h"
 
@@ -30,32 +28,6 @@ std::string FormatWords(const savestate::StateImage& state) {
     return words;
 }
 
-Result<LoadAs> Recognised(const std::string& path, const savestate::StateImage& state,
-                          Reporter& reporter) {
-    // Every kind needs the whole of the video RAM: a shorter file is none of them.
-    RIPPER_TRY(
-        levelart::CheckLength(path, state.gens.size(), savestate::kGensBytes, "a save state"));
-    const levelart::Recognition recognition = levelart::RecogniseKind(state.gens);
-    for (const levelart::KindScore& score : recognition.scores)
-        reporter.Detail(path, levelart::KindWords(score.kind) + ": " + Score(score.score) + " (" +
-                                  score.why + ")");
-    // Below this, nothing of any kind was found: no kind is likelier than another.
-    constexpr double kSomething = 0.05;
-    if (!recognition.kind && recognition.scores[0].score < kSomething)
-        return Error{path,
-                     "No game's level art was recognised in this save state. If you know "
-                     "which game it comes from, give the kind with --kind."};
-    if (!recognition.kind)
-        return Error{path,
-                     "Which game this save state comes from is not clear: it looks most "
-                     "like " +
-                         levelart::KindWords(recognition.scores[0].kind) + ", then like " +
-                         levelart::KindWords(recognition.scores[1].kind) +
-                         ". Give the kind with --kind."};
-    reporter.About(path, "recognised as " + levelart::KindWords(*recognition.kind));
-    return *recognition.kind;
-}
-
 }  // namespace
 
 void Reporter::Once(const std::string& text) {
@@ -76,30 +48,26 @@ void Reporter::Detail(const std::string& file, const std::string& text) {
 Result<LoadedState> LoadState(const std::string& path, const StateRequest& request,
                               Reporter& reporter) {
     LoadedState loaded;
-    const std::uint32_t needed =
-        request.kind ? levelart::SaveStateBytesNeeded(*request.kind) : savestate::kGensBytes;
-    loaded.state = RIPPER_TRY(savestate::ReadStateFile(path, needed));
-    reporter.Detail(path, FormatWords(loaded.state));
-    loaded.kind =
-        request.kind ? *request.kind : RIPPER_TRY(Recognised(path, loaded.state, reporter));
-    if (loaded.kind == LoadAs::SonicCD && request.mmd.empty())
-        return Error{path,
-                     "This is a Sonic CD save state, whose 256x256 tiles are in an MMD "
-                     "file: give it with --mmd FILE."};
     loaded.art = std::make_unique<levelart::LevelArt>();
     // The tables are this state's own, and gone if it fails: they are filled in place.
-    RIPPER_TRY(levelart::RipStateImageInPlace(*loaded.art, loaded.state, path, loaded.kind,
-                                              loaded.kind == LoadAs::SonicCD ? request.mmd : "",
-                                              request.source));
-    if (loaded.state.format == savestate::Format::Unknown)
-        reporter.About(path, savestate::kUnknownFormat);
-    if (const char* notice = levelart::NoticeOf(loaded.kind)) reporter.Once(notice);
-    if (auto notice = levelart::RunShiftRoutines().TakeFallbackNotice()) reporter.Once(*notice);
-    if (levelart::PalleteBlockIsZero(loaded.state.gens, loaded.kind, request.source))
-        reporter.About(path, levelart::kPalleteAllZero);
-    if (request.kind)
-        if (const auto empty = levelart::EmptyTablesNotice(loaded.state.gens, loaded.kind))
-            reporter.About(path, *empty);
+    Result<levelart::Loaded> done = levelart::Load(
+        {.state = path, .kind = request.kind, .mmd = request.mmd, .source = request.source},
+        *loaded.art);
+    if (!done) return std::move(done).error();
+    loaded.kind = done->kind;
+    loaded.state = std::move(done->state);
+    reporter.Detail(path, FormatWords(loaded.state));
+    if (done->recognition)
+        for (const levelart::KindScore& score : done->recognition->scores)
+            reporter.Detail(path, levelart::KindWords(score.kind) + ": " + Score(score.score) +
+                                      " (" + score.why + ")");
+    for (const levelart::Notice& notice : done->notices) {
+        if (notice.what == levelart::NoticeWhat::Kind ||
+            notice.what == levelart::NoticeWhat::ShiftFallback)
+            reporter.Once(notice.text);
+        else
+            reporter.About(notice.file.empty() ? path : notice.file, notice.text);
+    }
     return loaded;
 }
 

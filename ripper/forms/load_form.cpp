@@ -1,7 +1,8 @@
 #include "forms/load_form.h"
 
+#include <memory>
+
 #include "levelart/kind_recognition.h"
-#include "levelart/load_sequence.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "savestate/state_file.h"
@@ -10,13 +11,80 @@ namespace ripper::forms {
 
 namespace {
 
+using platform::Buttons;
+using platform::Icon;
+
 std::vector<std::string> KindItems() {
     std::vector<std::string> items;
     for (levelart::LoadAs kind : levelart::kAllKinds) items.emplace_back(levelart::ItemText(kind));
     return items;
 }
 
+// The CD kind's large tiles come from an MMD file the user picks now, after the notices so far.
+std::string ChooseMmd(std::vector<levelart::Notice> before) {
+    ShowNotices(before);
+    const platform::FileDialogSetup setup{
+        platform::ProgramFolder(), "Open a Sonic CD MMD File", {{"Sonic CD MMD File", "*.mmd"}}};
+    return platform::CurrentDialogs().OpenFile(setup);
+}
+
 }  // namespace
+
+void ShowNotices(const std::vector<levelart::Notice>& notices) {
+    for (const levelart::Notice& notice : notices) {
+        switch (notice.what) {
+            case levelart::NoticeWhat::Kind:
+                platform::CurrentDialogs().MessageBox(notice.text, "Hold up!", Icon::Information,
+                                                      Buttons::Ok);
+                break;
+            case levelart::NoticeWhat::LargeTilesKept:
+                platform::ReportError({notice.file, notice.text});
+                break;
+            default:
+                platform::CurrentDialogs().MessageBox(notice.text, "Information", Icon::Information,
+                                                      Buttons::Ok);
+        }
+    }
+}
+
+void ReportShiftFallback() {
+    if (const std::optional<levelart::Notice> notice = levelart::TakeShiftFallbackNotice())
+        ShowNotices({*notice});
+}
+
+bool LoadSaveState(levelart::ModVars& vars, const std::string& PathText,
+                   const std::string& KindText) {
+    if (PathText.empty()) {
+        platform::CurrentDialogs().MessageBox("You should select a Save State!", "Error!",
+                                              Icon::Error, Buttons::Ok);
+        return false;
+    }
+    const std::optional<levelart::LoadAs> named = levelart::KindFromText(KindText);
+    const levelart::LoadRequest request{.state = PathText,
+                                        .kind = named.value_or(vars.context.Kind),
+                                        .kindNotice = named.has_value(),
+                                        .chooseMmd = ChooseMmd,
+                                        .source = vars.context.Source};
+    // The tables change together at the end: nothing draws from half a load, and a load that
+    // fails changes nothing.
+    auto staged = std::make_unique<levelart::LevelArt>(vars.art);
+    Result<levelart::Loaded> loaded = levelart::Load(request, *staged);
+    if (!loaded) {
+        platform::ReportError(loaded.error(), " Nothing was loaded.");
+        return false;
+    }
+    vars.art = *staged;
+    vars.context.SaveStatePath = PathText;
+    vars.context.Kind = loaded->kind;
+    if (!loaded->mmd.empty()) vars.context.MmdPath = loaded->mmd;
+    ShowNotices(loaded->notices);
+    // Kept for what is read from the state after the load (its level layout, its colour RAM):
+    // the file may have changed since.
+    vars.context.SaveStateFormat = loaded->state.format;
+    vars.context.SaveState = std::move(loaded->state.gens);
+    vars.PalleteChanged.Raise();
+    return true;
+}
 
 std::vector<platform::FileFilter> SaveStateFilters() {
     return {{"Gens Savestate", "*.gs?"},
@@ -49,7 +117,7 @@ void LoadForm::Chosen(const std::string& path) {
 }
 
 void LoadForm::cmdLoad_Click() {
-    if (levelart::LoadSaveState(vars_, view_.FileText(), view_.KindText())) view_.Close(true);
+    if (LoadSaveState(vars_, view_.FileText(), view_.KindText())) view_.Close(true);
 }
 
 void LoadForm::cmdCancel_Click() { view_.Close(false); }

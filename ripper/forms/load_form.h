@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/commands.h"
+#include "levelart/load_sequence.h"
 #include "levelart/tables.h"
 #include "platform/dialogs.h"
 
@@ -62,6 +63,26 @@ private:
     LoadView& view_;
     std::string dropped_;
 };
+
+// The window's load, run by "Load": the load of levelart::Load, with the MMD file of the CD kind
+// asked for in an open dialog and every notice and error shown in a box. Returns false when
+// nothing was loaded and the dialog should stay open: an empty path, or a save state that is
+// missing, not a regular file, unreadable or too short for its kind (reported in an error box;
+// nothing changes). The tables change together at the end. A cancelled MMD dialog skips only the
+// 256x256 step (keeping MmdPath); an unusable MMD file is reported and skips it too. A load
+// keeps the bytes it read in the context (SaveState) with their format and takes the palette
+// from the context's Source.
+bool LoadSaveState(levelart::ModVars& vars, const std::string& PathText,
+                   const std::string& KindText);
+
+// Shows the load's notices, each in its box: the kind's with the title "Hold up!", the others
+// "Information", an MMD file that could not be read as an error naming it.
+void ShowNotices(const std::vector<levelart::Notice>& notices);
+
+// Shows, in an information box, that the Vexbit library could not be used and the program makes
+// its shifts by itself; once, after the first shift that found it so. The window's commands
+// that shift call it when they end.
+void ReportShiftFallback();
 
 // The open dialog's filters for save states: Gens states first, then every format the tool
 // reads, then every file.

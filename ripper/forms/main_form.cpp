@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "forms/load_form.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
@@ -101,7 +102,7 @@ void MainForm::Command1_Click() {
     const levelart::PalColor chosen = color::FromColorRef(choice.color, levelart::LibraryShifts{});
     for (auto& line : vars_.art.Pallete) line[0] = chosen;
     vars_.art.Changed();
-    levelart::ReportShiftFallback();
+    ReportShiftFallback();
     RefreshPallete();
 }
 

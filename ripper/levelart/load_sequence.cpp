@@ -1,42 +1,76 @@
 #include "levelart/load_sequence.h"
 
-#include <cstdint>
-#include <memory>
 #include <utility>
-#include <vector>
 
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
-#include "levelart/kind_recognition.h"
-#include "platform/dialogs.h"
-#include "platform/files.h"
 
 namespace ripper::levelart {
 
 namespace {
 
-using platform::Buttons;
-using platform::Icon;
-
-constexpr const char* kNothingLoaded = " Nothing was loaded.";
 constexpr const char* kLargeTilesKept =
     " The 256x256 tiles were not loaded; the earlier ones are kept.";
 
-void ShowNotice(LoadAs kind) {
-    if (const char* notice = NoticeOf(kind))
-        platform::CurrentDialogs().MessageBox(notice, "Hold up!", Icon::Information, Buttons::Ok);
+// Below this, nothing of any kind was found: no kind is likelier than another.
+constexpr double kSomething = 0.05;
+
+Result<LoadAs> RecognisedKind(const std::string& path, const Recognition& recognition) {
+    if (!recognition.kind && recognition.scores[0].score < kSomething)
+        return Error{path,
+                     "No game's level art was recognised in this save state. If you know "
+                     "which game it comes from, give the kind with --kind."};
+    if (!recognition.kind)
+        return Error{path,
+                     "Which game this save state comes from is not clear: it looks most "
+                     "like " +
+                         KindWords(recognition.scores[0].kind) + ", then like " +
+                         KindWords(recognition.scores[1].kind) + ". Give the kind with --kind."};
+    return *recognition.kind;
 }
 
-// The CD kind's large tiles come from an MMD file the user picks now.
-void RipMmdTiles(RipContext& context, LevelArt& staged) {
-    const platform::FileDialogSetup setup{
-        platform::ProgramFolder(), "Open a Sonic CD MMD File", {{"Sonic CD MMD File", "*.mmd"}}};
-    const std::string path = platform::CurrentDialogs().OpenFile(setup);
-    if (path.empty()) return;  // cancelled: the earlier 256x256 tiles stay
-    context.MmdPath = path;
+// The state read once, as the kind given needs it or, to recognise it, whole.
+Result<Loaded> ReadAndTellKind(const LoadRequest& request) {
+    Loaded loaded;
+    if (request.kind) {
+        loaded.kind = *request.kind;
+        loaded.state = RIPPER_TRY(ReadSaveState(request.state, loaded.kind));
+        return loaded;
+    }
+    loaded.state = RIPPER_TRY(savestate::ReadStateFile(request.state, savestate::kGensBytes));
+    // Every kind needs the whole of the video RAM: a shorter file is none of them.
+    RIPPER_TRY(CheckLength(request.state, loaded.state.gens.size(), savestate::kGensBytes,
+                           "a save state"));
+    loaded.recognition = RecogniseKind(loaded.state.gens);
+    loaded.kind = RIPPER_TRY(RecognisedKind(request.state, *loaded.recognition));
+    loaded.notices.push_back(
+        {NoticeWhat::Recognised, "recognised as " + KindWords(loaded.kind), {}});
+    return loaded;
+}
+
+// The CD kind's large tiles from its MMD file: one named is needed, one chosen may fail.
+Result<void> LoadMmdTiles(const LoadRequest& request, Loaded& loaded, LevelArt& art) {
+    if (!request.mmd.empty()) {
+        const std::vector<std::uint8_t> mmd = RIPPER_TRY(ReadMmd(request.mmd));
+        RIPPER_TRY(DecodeMmd(mmd, art, request.mmd));
+        loaded.mmd = request.mmd;
+        return {};
+    }
+    if (!request.chooseMmd)
+        return Error{request.state,
+                     "This is a Sonic CD save state, whose 256x256 tiles are in an MMD "
+                     "file: give it with --mmd FILE."};
+    const std::string path = request.chooseMmd(std::exchange(loaded.notices, {}));
+    if (path.empty()) return {};  // none chosen: the earlier 256x256 tiles stay
+    loaded.mmd = path;
     const Result<std::vector<std::uint8_t>> mmd = ReadMmd(path);
-    if (!mmd) return platform::ReportError(mmd.error(), kLargeTilesKept);
-    RipTiles256x256(*mmd, LoadAs::SonicCD, staged);
+    if (!mmd) {
+        loaded.notices.push_back(
+            {NoticeWhat::LargeTilesKept, mmd.error().what + kLargeTilesKept, mmd.error().file});
+        return {};
+    }
+    RipTiles256x256(*mmd, LoadAs::SonicCD, art);
+    return {};
 }
 
 }  // namespace
@@ -68,94 +102,35 @@ const char* NoticeOf(LoadAs kind) {
     return nullptr;
 }
 
-void ReportShiftFallback() {
-    if (const std::optional<std::string> notice = RunShiftRoutines().TakeFallbackNotice())
-        platform::CurrentDialogs().MessageBox(*notice, "Information", Icon::Information,
-                                              Buttons::Ok);
+std::optional<Notice> TakeShiftFallbackNotice() {
+    if (std::optional<std::string> text = RunShiftRoutines().TakeFallbackNotice())
+        return Notice{NoticeWhat::ShiftFallback, std::move(*text), {}};
+    return std::nullopt;
 }
 
-Result<savestate::StateImage> RipSaveState(LevelArt& art, const std::string& statePath, LoadAs kind,
-                                           const std::string& mmdPath, PalleteSource source) {
-    savestate::StateImage state = RIPPER_TRY(ReadSaveState(statePath, kind));
-    RIPPER_TRY(RipStateImage(art, state, statePath, kind, mmdPath, source));
-    return state;
-}
+Result<Loaded> Load(const LoadRequest& request, LevelArt& art) {
+    Loaded loaded = RIPPER_TRY(ReadAndTellKind(request));
+    const std::vector<std::uint8_t>& state = loaded.state.gens;
+    const LoadAs kind = loaded.kind;
+    if (const char* notice = NoticeOf(kind); notice && request.kindNotice)
+        loaded.notices.push_back({NoticeWhat::Kind, notice, {}});
 
-Result<void> RipStateImage(LevelArt& art, const savestate::StateImage& state,
-                           const std::string& statePath, LoadAs kind, const std::string& mmdPath,
-                           PalleteSource source) {
-    auto staged = std::make_unique<LevelArt>(art);
-    RIPPER_TRY(RipStateImageInPlace(*staged, state, statePath, kind, mmdPath, source));
-    art = *staged;
-    return {};
-}
+    RIPPER_TRY(DecodeSaveState(state, kind, art, request.state, request.source));
+    if (BlocksOf(kind).largeTilesInMmd) RIPPER_TRY(LoadMmdTiles(request, loaded, art));
 
-Result<void> RipStateImageInPlace(LevelArt& fresh, const savestate::StateImage& state,
-                                  const std::string& statePath, LoadAs kind,
-                                  const std::string& mmdPath, PalleteSource source) {
-    std::vector<std::uint8_t> mmd;
-    if (BlocksOf(kind).largeTilesInMmd) mmd = RIPPER_TRY(ReadMmd(mmdPath));
-    RIPPER_TRY(DecodeSaveState(state.gens, kind, fresh, statePath, source));
-    if (BlocksOf(kind).largeTilesInMmd) RIPPER_TRY(DecodeMmd(mmd, fresh, mmdPath));
-    return {};
-}
-
-bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string& KindText) {
-    if (PathText.empty()) {
-        platform::CurrentDialogs().MessageBox("You should select a Save State!", "Error!",
-                                              Icon::Error, Buttons::Ok);
-        return false;
+    if (std::optional<Notice> fallback = TakeShiftFallbackNotice())
+        loaded.notices.push_back(std::move(*fallback));
+    if (loaded.state.format == savestate::Format::Unknown)
+        loaded.notices.push_back({NoticeWhat::UnknownFormat, savestate::kUnknownFormat, {}});
+    if (PalleteBlockIsZero(state, kind, request.source))
+        loaded.notices.push_back({NoticeWhat::PalleteAllZero, kPalleteAllZero, {}});
+    // A kind given wrong shows nothing, or the wrong art: say so rather than leave it silent.
+    if (!loaded.recognition) {
+        std::optional<std::string> mismatch = EmptyTablesNotice(state, kind);
+        if (!mismatch) mismatch = OtherKindNotice(state, kind);
+        if (mismatch) loaded.notices.push_back({NoticeWhat::KindMismatch, *mismatch, {}});
     }
-
-    const std::optional<LoadAs> named = KindFromText(KindText);
-    const LoadAs kind = named.value_or(vars.context.Kind);
-    // Read once, before anything changes, so that a bad file loses nothing.
-    Result<savestate::StateImage> read = ReadSaveState(PathText, kind);
-    if (!read) {
-        platform::ReportError(read.error(), kNothingLoaded);
-        return false;
-    }
-    const std::vector<std::uint8_t>& state = read->gens;
-    const PalleteSource source = vars.context.Source;
-
-    vars.context.SaveStatePath = PathText;
-    if (named) {
-        vars.context.Kind = *named;
-        ShowNotice(*named);
-    }
-
-    // The tables change together at the end: nothing draws from half a load.
-    auto staged = std::make_unique<LevelArt>(vars.art);
-    RipPallete(state, kind, *staged, source);
-    RipTiles8x8(state, kind, *staged);
-    RipTiles16x16(state, kind, *staged);
-    if (BlocksOf(kind).largeTilesInMmd)
-        RipMmdTiles(vars.context, *staged);
-    else if (Fills256x256(kind))
-        RipTiles256x256(state, kind, *staged);
-    else
-        RipTiles128x128(state, kind, *staged);
-    vars.art = *staged;
-
-    ReportShiftFallback();
-    if (read->format == savestate::Format::Unknown)
-        platform::CurrentDialogs().MessageBox(savestate::kUnknownFormat, "Information",
-                                              Icon::Information, Buttons::Ok);
-    if (PalleteBlockIsZero(state, kind, source))
-        platform::CurrentDialogs().MessageBox(kPalleteAllZero, "Information", Icon::Information,
-                                              Buttons::Ok);
-    // A kind chosen wrong shows nothing, or the wrong art: say so rather than leave it silent.
-    std::optional<std::string> mismatch = EmptyTablesNotice(state, kind);
-    if (!mismatch) mismatch = OtherKindNotice(state, kind);
-    if (mismatch)
-        platform::CurrentDialogs().MessageBox(*mismatch, "Information", Icon::Information,
-                                              Buttons::Ok);
-    // Kept for what is read from the state after the load (its level layout, its colour RAM):
-    // the file may have changed since.
-    vars.context.SaveStateFormat = read->format;
-    vars.context.SaveState = std::move(read->gens);
-    vars.PalleteChanged.Raise();
-    return true;
+    return loaded;
 }
 
 }  // namespace ripper::levelart

@@ -1,15 +1,18 @@
-// The load sequence run by the load dialog's "Load" button: check the path, remember it, work
-// out the kind, show the kind's notice, run the decoders, ask for the MMD file when the kind
-// needs one, and tell the main window that the palette changed. And the same load without a
-// window, for the command line.
+// The load of a save state, one for both front ends: the state read once, its kind given or
+// recognised, its tables decoded, and what a user should know of it given back as notices, in
+// the order they are to be shown. Nothing here shows anything: the window puts the notices in
+// boxes, ripper-cli prints them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/result.h"
+#include "levelart/kind_recognition.h"
 #include "levelart/tables.h"
+#include "savestate/state_file.h"
 
 namespace ripper::levelart {
 
@@ -19,40 +22,55 @@ std::optional<LoadAs> KindFromText(const std::string& text);
 // The notice a kind shows before its load, or nullptr.
 const char* NoticeOf(LoadAs kind);
 
-// Reads the save state (and, for SonicCD, the MMD file) once each, decodes them into a copy of
-// the tables and puts that in place only when everything was read: a failure changes nothing.
-// A table the kind does not fill keeps what it held. Shows nothing and raises nothing. Gives the
-// save state as it was read (its format, its bytes in the Gens layout).
-Result<savestate::StateImage> RipSaveState(LevelArt& art, const std::string& statePath, LoadAs kind,
-                                           const std::string& mmdPath = {},
-                                           PalleteSource source = PalleteSource::GameCopy);
+// What a notice is about: the front ends give each its own title or its own once-per-run rule.
+enum class NoticeWhat {
+    Kind,            // the kind's own notice (NoticeOf)
+    Recognised,      // which kind the state was recognised as
+    LargeTilesKept,  // the MMD file chosen could not be read; the earlier large tiles stay
+    ShiftFallback,   // the Vexbit library could not be used: the program shifts by itself
+    UnknownFormat,   // the file is of no known format and was read as a Gens state
+    PalleteAllZero,  // the palette is all zero: the emulator may not have written it yet
+    KindMismatch,    // the kind given shows nothing, or the state clearly is another kind
+};
 
-// The same for a save state already read (state), named statePath in errors.
-Result<void> RipStateImage(LevelArt& art, const savestate::StateImage& state,
-                           const std::string& statePath, LoadAs kind,
-                           const std::string& mmdPath = {},
-                           PalleteSource source = PalleteSource::GameCopy);
-// The same into tables that nothing else reads and that a failure throws away (ripper-cli's):
-// they are filled where they are, without a copy to change at the end, and a failure may leave
-// them part filled.
-Result<void> RipStateImageInPlace(LevelArt& fresh, const savestate::StateImage& state,
-                                  const std::string& statePath, LoadAs kind,
-                                  const std::string& mmdPath = {},
-                                  PalleteSource source = PalleteSource::GameCopy);
+struct Notice {
+    NoticeWhat what;
+    std::string text;
+    std::string file;  // the file it is about, when it is not the save state
+    bool operator==(const Notice&) const = default;
+};
 
-// The window's load, talking to the user through the current dialogs backend. Returns false
-// when nothing was loaded and the dialog should stay open: an empty path, or a save state that
-// is missing, not a regular file, unreadable or too short for its kind (reported in an error
-// box; nothing changes). The save state is read once; the tables change together at the end.
-// A cancelled MMD dialog skips only the 256x256 step (keeping MmdPath); an unusable MMD file is
-// reported and skips it too. A load keeps the bytes it read in the context (SaveState) with their
-// format, takes the palette from the context's Source, and says in an information box when the
-// file was of no known format (it is then read as a Gens state).
-bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string& KindText);
+// Asked for the CD kind's MMD file when the request names none, with the notices of the load so
+// far, which it takes over (they are not given again): returns the path, empty for none, and the
+// 256x256 step is then skipped.
+using MmdChooser = std::function<std::string(std::vector<Notice> before)>;
 
-// Shows, in an information box, that the Vexbit library could not be used and the program makes
-// its shifts by itself; once, after the first shift that found it so. The window's commands
-// that shift call it when they end.
-void ReportShiftFallback();
+struct LoadRequest {
+    std::string state{};           // the save state's path
+    std::optional<LoadAs> kind{};  // none: recognised from the state's own tables
+    bool kindNotice = true;        // whether the kind's own notice is given
+    std::string mmd{};             // the CD kind's MMD file; empty: chooseMmd asks, or refused
+    MmdChooser chooseMmd{};
+    PalleteSource source = PalleteSource::GameCopy;
+};
+
+struct Loaded {
+    LoadAs kind = LoadAs::Sonic1;
+    savestate::StateImage state;
+    std::optional<Recognition> recognition;  // when the kind was recognised
+    std::string mmd;                         // the MMD file the large tiles came from
+    std::vector<Notice> notices;             // in the order they are to be shown
+};
+
+// Loads the request's save state into art, filled in place: on an error art may be part filled
+// (a front end that keeps its tables on failure passes a copy). A table the kind does not fill
+// keeps what it held. Errors name the file: a state that cannot be read or is too short for its
+// kind, one whose kind is not clear (the two likeliest named), a CD state whose MMD file was
+// neither named nor chosen for, an MMD file named that cannot be read.
+Result<Loaded> Load(const LoadRequest& request, LevelArt& art);
+
+// The notices of one who has no load to go with: the Vexbit library found unusable by a shift,
+// once in the run, or nothing.
+std::optional<Notice> TakeShiftFallbackNotice();
 
 }  // namespace ripper::levelart

@@ -7,7 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/output_folder.h"
 #include "levelart/decoders.h"
-#include "levelart/load_sequence.h"
+#include "forms/load_form.h"
 #include "platform/files.h"
 #include "sample_art.h"
 #include "support/command_line.h"
@@ -39,7 +39,7 @@ protected:
         platform::ScopedDialogs scope(dialogs);
         dialogs.files = {samples.Mmd()};
         auto vars = std::make_unique<levelart::ModVars>();
-        ASSERT_TRUE(levelart::LoadSaveState(*vars, Sample(kind), levelart::ItemText(kind)));
+        ASSERT_TRUE(forms::LoadSaveState(*vars, Sample(kind), levelart::ItemText(kind)));
         tiles::SheetExport sheets(vars->art);
         TempFolder window;
         const bool big = levelart::Fills256x256(kind);

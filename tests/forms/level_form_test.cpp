@@ -10,7 +10,7 @@
 
 #include "fake_views.h"
 #include "forms/main_form.h"
-#include "levelart/load_sequence.h"
+#include "forms/load_form.h"
 #include "platform/files.h"
 #include "raster/bitmap.h"
 #include "sample_art.h"
@@ -56,7 +56,7 @@ protected:
     // read from the state later comes from the load.
     void Load(const std::vector<std::uint8_t>& state, const char* kind) {
         const std::string path = folder.Write("level.gs0", state);
-        ASSERT_TRUE(levelart::LoadSaveState(*vars, path, kind));
+        ASSERT_TRUE(forms::LoadSaveState(*vars, path, kind));
         ASSERT_EQ(std::remove(path.c_str()), 0);
         dialogs.shown.clear();
     }
@@ -150,7 +150,7 @@ TEST_F(LevelTest, TheWindowShowsTheLayoutOfTheLastLoad) {
 
     // A later load replaces it; a load that fails changes nothing.
     Load(Sonic2State(kBackground, kForeground), "Sonic 2 Save State");
-    EXPECT_FALSE(levelart::LoadSaveState(*vars, folder / "missing.gs0", "Sonic 3 Save State"));
+    EXPECT_FALSE(forms::LoadSaveState(*vars, folder / "missing.gs0", "Sonic 3 Save State"));
     main.ShowLevel();
     ASSERT_EQ(mainView.levels.size(), 2u);
     EXPECT_EQ(mainView.levels[1].kind, LoadAs::Sonic2);

@@ -12,7 +12,6 @@
 
 #include "levelart/load_sequence.h"
 #include "support/temp_folder.h"
-#include "testing/scripted_dialogs.h"
 
 namespace ripper::levelart {
 namespace {
@@ -111,15 +110,20 @@ TEST(Offsets, EveryBlockOfEveryKindStartsAndEndsWhereTheKindPutsIt) {
         }
         if (::testing::Test::HasFatalFailure()) return;
 
-        platform::ScriptedDialogs dialogs;
-        platform::ScopedDialogs scope(dialogs);
-        dialogs.files.push_back(folder.Write("state.mmd", mmd.bytes()));
-        const auto vars = std::make_unique<ModVars>();
-        ASSERT_TRUE(
-            LoadSaveState(*vars, folder.Write("state.gs0", state.bytes()), offsets.kindText));
+        const std::string mmdPath = folder.Write("state.mmd", mmd.bytes());
+        bool asked = false;
+        levelart::LoadRequest request;
+        request.state = folder.Write("state.gs0", state.bytes());
+        request.kind = levelart::KindFromText(offsets.kindText);
+        request.chooseMmd = [&](std::vector<levelart::Notice>) {
+            asked = true;
+            return mmdPath;
+        };
+        const auto loaded = std::make_unique<LevelArt>();
+        ASSERT_TRUE(levelart::Load(request, *loaded));
         // Only the CD kind asks for the MMD file.
-        EXPECT_EQ(dialogs.files.empty(), offsets.chunks256InMmd);
-        const LevelArt& art = vars->art;
+        EXPECT_EQ(asked, offsets.chunks256InMmd);
+        const LevelArt& art = *loaded;
 
         EXPECT_EQ(art.Pallete[0][0], (PalColor{3 * 17, 2 * 17, 1 * 17}));
         EXPECT_EQ(art.Pallete[3][15], (PalColor{0xC * 17, 0xB * 17, 0xA * 17}));

@@ -9,26 +9,23 @@
 #include "sample_art.h"
 #include "support/same_table.h"
 #include "support/temp_folder.h"
-#include "testing/scripted_dialogs.h"
 
 namespace ripper::samples {
 namespace {
 
 using levelart::LevelArt;
-using levelart::ModVars;
 
 TEST(Samples, EachKindDecodesBackToTheArt) {
     testing::TempFolder folder;
     std::string error;
     ASSERT_TRUE(WriteSamples(folder.path(), error)) << error;
     const std::unique_ptr<LevelArt> model = MakeSampleArt();
-    platform::ScriptedDialogs dialogs;
-    platform::ScopedDialogs scope(dialogs);
     for (LoadAs kind : levelart::kAllKinds) {
-        auto vars = std::make_unique<ModVars>();
-        dialogs.files = {folder / kSampleMmdName};
-        ASSERT_TRUE(LoadSaveState(*vars, folder / SampleFileName(kind), levelart::ItemText(kind)));
-        const LevelArt& art = vars->art;
+        auto loaded = std::make_unique<LevelArt>();
+        ASSERT_TRUE(levelart::Load(
+            {.state = folder / SampleFileName(kind), .kind = kind, .mmd = folder / kSampleMmdName},
+            *loaded));
+        const LevelArt& art = *loaded;
         EXPECT_TRUE(testing::SameTable(art.Pallete, model->Pallete)) << levelart::ItemText(kind);
         EXPECT_TRUE(testing::SameTable(art.Tiles8x8, model->Tiles8x8));
         const levelart::TableBlocks& blocks = levelart::BlocksOf(kind);

@@ -16,7 +16,7 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "levelart/load_sequence.h"
+#include "forms/load_form.h"
 #include "support/level_state.h"
 #include "support/png_image.h"
 #include "support/temp_folder.h"
@@ -82,7 +82,7 @@ private slots:
         scope = std::make_unique<platform::ScopedDialogs>(*dialogs);
         const std::string state = folder->Write(
             "level.gs0", ripper::testing::Sonic2StateWithLayout(Foreground(), kBackground));
-        QVERIFY(levelart::LoadSaveState(*vars, state, "Sonic 2 Save State"));
+        QVERIFY(forms::LoadSaveState(*vars, state, "Sonic 2 Save State"));
         std::optional<forms::LevelSource> source = forms::OpenLevel(*vars);
         QVERIFY(source);
         level = std::make_unique<ui::frmLevel>(vars->art, std::move(*source));

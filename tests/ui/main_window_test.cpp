@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "forms/form_table.h"
-#include "levelart/load_sequence.h"
+#include "forms/load_form.h"
 #include "support/level_state.h"
 #include "support/sample_folder.h"
 #include "table_check.h"
@@ -288,7 +288,7 @@ private slots:
     // it stands.
     void scrollBarsRepaintTheirPictureBoxes() {
         // Sonic 2 leaves the 256x256 tiles of the Sonic 1 sample loaded before it.
-        QVERIFY(levelart::LoadSaveState(*vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
+        QVERIFY(forms::LoadSaveState(*vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
         LoadSample(LoadAs::Sonic2);
         struct Case {
             QScrollBar* bar;
@@ -420,7 +420,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const std::string state = folder->Write(
             "level.gs0", ripper::testing::Sonic2StateWithLayout({2, 1, {1, 2}}, {1, 1, {3}}));
-        QVERIFY(levelart::LoadSaveState(*vars, state, "Sonic 2 Save State"));
+        QVERIFY(forms::LoadSaveState(*vars, state, "Sonic 2 Save State"));
         ModalWatch<ui::frmLevel> watch([&](ui::frmLevel* level) {
             QCOMPARE(level->windowTitle(), QString("Level"));
             QCOMPARE(level->parentWidget(), window.get());

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <memory>
 
-#include "levelart/load_sequence.h"
+#include "forms/load_form.h"
 #include "platform/files.h"
 #include "sample_art.h"
 #include "support/same_table.h"
@@ -189,7 +189,7 @@ private slots:
     // loads as the previous kind, without a notice.
     void aTypedKindLoadsWithThePreviousKind() {
         QVERIFY(
-            levelart::LoadSaveState(*vars, Sample(levelart::LoadAs::Sonic3), "Sonic 3 Save State"));
+            forms::LoadSaveState(*vars, Sample(levelart::LoadAs::Sonic3), "Sonic 3 Save State"));
         ui::frmLoad form(*vars);
         form.show();
         QTest::keyClicks(form.cmbLoadAs->lineEdit(), "x");  // "Sonic 1 Save Statex"
@@ -263,7 +263,7 @@ private slots:
     // load as Sonic 2.
     void aTypedKindIsUsedExactlyAsTyped() {
         const std::string sonic3 = Sample(levelart::LoadAs::Sonic3);
-        QVERIFY(levelart::LoadSaveState(*vars, sonic3, "Sonic 3 Save State"));
+        QVERIFY(forms::LoadSaveState(*vars, sonic3, "Sonic 3 Save State"));
         enum class Then { Nothing, Return, FocusLeaves };
         struct Case {
             const char* typed;

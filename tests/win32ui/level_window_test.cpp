@@ -12,7 +12,7 @@ TEST_F(Win32WindowTest, TheLevelWindow) {
     const ripper::testing::TempFolder scratch;
     const std::string state = scratch.Write(
         "level.gs0", ripper::testing::Sonic2StateWithLayout({2, 1, {1, 2}}, {1, 1, {3}}));
-    ASSERT_TRUE(levelart::LoadSaveState(vars, state, "Sonic 2 Save State"));
+    ASSERT_TRUE(forms::LoadSaveState(vars, state, "Sonic 2 Save State"));
     bool seen = false;
     Soon soon(
         [&] {
@@ -98,7 +98,7 @@ TEST_F(Win32WindowAtAnyDpi, TheLevelWindowFitsTheWorkArea) {
     const ripper::testing::TempFolder scratch;
     const std::string state = scratch.Write(
         "level.gs0", ripper::testing::Sonic2StateWithLayout({2, 1, {1, 2}}, {1, 1, {3}}));
-    ASSERT_TRUE(levelart::LoadSaveState(vars, state, "Sonic 2 Save State"));
+    ASSERT_TRUE(forms::LoadSaveState(vars, state, "Sonic 2 Save State"));
     std::optional<forms::LevelSource> source = forms::OpenLevel(vars);
     ASSERT_TRUE(source);
     ui::win32::LevelWindow level(vars.art, std::move(*source));

@@ -75,7 +75,7 @@ TEST_F(Win32WindowTest, ALoadThroughTheDialogPaintsTheSwatches) {
 // The kind box keeps what is typed, when the focus leaves it too, and "Load" gets it as typed:
 // a text that names no item loads as the previous kind (Sonic 3 here), without a notice.
 TEST_F(Win32WindowTest, ATypedKindIsUsedExactlyAsTyped) {
-    ASSERT_TRUE(levelart::LoadSaveState(vars, Sample(LoadAs::Sonic3), "Sonic 3 Save State"));
+    ASSERT_TRUE(forms::LoadSaveState(vars, Sample(LoadAs::Sonic3), "Sonic 3 Save State"));
     for (const char* typed : {"sonic 2 save state", "Sonic 2"}) {
         main = std::make_unique<ui::win32::MainWindow>(vars);
         main->Open();

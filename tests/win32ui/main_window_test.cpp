@@ -19,7 +19,7 @@ TEST_F(Win32WindowTest, TheMainWindowsControlsMatchItsTable) {
 // not, and the picture box is repainted with the preview as the compositor drew it.
 TEST_F(Win32WindowTest, ScrollBarsRepaintTheirPictureBoxes) {
     // Sonic 2 leaves the 256x256 tiles of the Sonic 1 sample loaded before it.
-    ASSERT_TRUE(levelart::LoadSaveState(vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
+    ASSERT_TRUE(forms::LoadSaveState(vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
     LoadSample(LoadAs::Sonic2);
     struct Case {
         const char* bar;
@@ -217,7 +217,7 @@ TEST_F(Win32WindowTest, ContextMenusAndTheClipboard) {
 // The screenshot of the README: the main window after loading the Sonic 1 sample, then the
 // Sonic 2 sample, with the three scroll bars moved, as the window's own pixels.
 TEST_F(Win32WindowTest, Screenshot) {
-    ASSERT_TRUE(levelart::LoadSaveState(vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
+    ASSERT_TRUE(forms::LoadSaveState(vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
     LoadSample(LoadAs::Sonic2);
     Scroll("VScroll2", SB_THUMBPOSITION, 100);
     Scroll("VScroll3", SB_THUMBPOSITION, 3);

@@ -21,7 +21,7 @@
 
 #include "forms/form_table.h"
 #include "forms/window_icon_art.h"
-#include "levelart/load_sequence.h"
+#include "forms/load_form.h"
 #include "platform/files.h"
 #include "platform/win32/text.h"
 #include "raster/png_encoder.h"

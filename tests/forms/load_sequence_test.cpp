@@ -1,10 +1,9 @@
-#include "levelart/load_sequence.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "forms/load_form.h"
 #include "levelart/decoders.h"
 #include "platform/files.h"
 #include "sample_art.h"
@@ -18,6 +17,7 @@
 namespace ripper::levelart {
 namespace {
 
+using forms::LoadSaveState;
 using platform::Icon;
 using platform::ScriptedDialogs;
 using Kind = ScriptedDialogs::Kind;
@@ -252,47 +252,6 @@ TEST_F(LoadSequence, ABlankPathIsNotEmpty) {
     EXPECT_FALSE(LoadSaveState(*vars, "   ", "Sonic 2 Save State"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "   \r\n\r\nThis file does not exist. Nothing was loaded.");
-}
-
-TEST(RipSaveState, FillsTheKindsTablesOrChangesNothing) {
-    testing::SampleFolder folder;
-    const std::unique_ptr<LevelArt> model = samples::MakeSampleArt();
-    auto art = std::make_unique<LevelArt>();
-    art->Tiles128x128[7].at(1, 2) = {3, 44};
-    ASSERT_TRUE(RipSaveState(*art, folder.Sample(LoadAs::SonicCD), LoadAs::SonicCD, folder.Mmd()));
-    EXPECT_TRUE(testing::SameTable(art->Pallete, model->Pallete));
-    EXPECT_TRUE(testing::SameTable(art->Tiles256x256, model->Tiles256x256));
-    EXPECT_EQ(art->Tiles128x128[7].at(1, 2), (ChunkEntry{3, 44}));
-
-    // A good save state with a bad MMD file, or a short save state: no table changes at all,
-    // not even those the good file alone would fill.
-    const std::string shortMmd =
-        folder.Write("short.mmd", std::vector<std::uint8_t>(kMmdBytesNeeded - 1, 0));
-    const std::string shortState = folder.Write("short.gs0", std::vector<std::uint8_t>(100, 0));
-    const auto empty = std::make_unique<LevelArt>();
-    const struct {
-        std::string state, mmd;
-        LoadAs kind;
-        Error error;
-    } cases[] = {
-        {folder.Sample(LoadAs::SonicCD),
-         shortMmd,
-         LoadAs::SonicCD,
-         {shortMmd, "This file is 196607 bytes long; an MMD file needs at least 196608 bytes."}},
-        {folder.Sample(LoadAs::SonicCD), "", LoadAs::SonicCD, {"", "No file name was given."}},
-        {shortState,
-         "",
-         LoadAs::Sonic3,
-         {shortState,
-          "This file is 100 bytes long; a Sonic 3 save state needs at least 140408 bytes."}},
-    };
-    for (const auto& c : cases) {
-        auto untouched = std::make_unique<LevelArt>();
-        const auto ripped = RipSaveState(*untouched, c.state, c.kind, c.mmd);
-        ASSERT_FALSE(ripped) << c.mmd;
-        EXPECT_EQ(ripped.error(), c.error);
-        EXPECT_TRUE(*untouched == *empty);
-    }
 }
 
 }  // namespace
