@@ -14,11 +14,11 @@
 #include "forms/commands.h"
 #include "forms/context_menu.h"
 #include "forms/level_form.h"
+#include "forms/sheet_export.h"
 #include "levelart/tables.h"
 #include "platform/surface.h"
 #include "raster/bitmap.h"
 #include "tiles/compositor.h"
-#include "tiles/sheet_export.h"
 
 namespace ripper::forms {
 
@@ -137,7 +137,7 @@ private:
     levelart::ModVars& vars_;
     MainView& view_;
     tiles::Compositor compositor_;
-    tiles::SheetExport sheets_;
+    SheetExport sheets_;
     tiles::ArtWriter png_;         // the context menus' PNG files
     std::array<int, 3> values_{};  // the scroll bars' values, by Picture
     std::unique_ptr<raster::cBitMap> bmp16x16_;

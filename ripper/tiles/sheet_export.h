@@ -1,11 +1,10 @@
 // The tile sheets: the 16x16, 128x128 and 256x256 tiles each drawn as one column, the first at
 // the top, in 24-bit BMP or indexed PNG files; the 128x128 and 256x256 sheets are split over two
-// files. The files are written by the same writer for the window's dump commands and for
-// ripper-cli.
+// files. The files are written by the same writer for the window's dump commands
+// (forms/sheet_export.h) and for ripper-cli.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "core/result.h"
@@ -45,37 +44,6 @@ public:
 
 private:
     Sheet sheet_;
-};
-
-// The window's three dump commands: each asks for its file names through the current dialogs
-// backend and writes the files under the names as given: an indexed PNG file for a name ending
-// in ".png", a BMP file for any other extension, and the format of the filter chosen for a name
-// without one. A file that cannot be written is reported in an error box and stops the command.
-enum class DumpResult {
-    Written,    // every file of the command was written
-    Cancelled,  // a file dialog was cancelled; files written before it stay
-    Failed,     // a file could not be written (reported); the command stopped there
-};
-
-class SheetExport {
-public:
-    explicit SheetExport(const levelart::LevelArt& art)
-        : bmp_(art), png_(art, {ImageFormat::Png}) {}
-
-    // "Dump 16x16 Tiles".
-    DumpResult DumpTiles16x16();
-    // "Dump 128x128 Tiles": an information box says the sheet is split, then two files.
-    DumpResult DumpTiles128x128();
-    // "Dump 256x256 Tiles": likewise.
-    DumpResult DumpTiles256x256();
-
-private:
-    DumpResult Dump(const std::string& title, SheetFile file);
-    DumpResult DumpSplit(SheetFile first, SheetFile second);
-
-    // One writer a format, each keeping the tiles it drew for the next file.
-    ArtWriter bmp_;
-    ArtWriter png_;
 };
 
 }  // namespace ripper::tiles

@@ -15,7 +15,7 @@
 #include "support/sample_folder.h"
 #include "support/temp_folder.h"
 #include "testing/scripted_dialogs.h"
-#include "tiles/sheet_export.h"
+#include "forms/sheet_export.h"
 
 namespace ripper::cli {
 namespace {
@@ -40,15 +40,15 @@ protected:
         dialogs.files = {samples.Mmd()};
         auto vars = std::make_unique<levelart::ModVars>();
         ASSERT_TRUE(forms::LoadSaveState(*vars, Sample(kind), levelart::ItemText(kind)));
-        tiles::SheetExport sheets(vars->art);
+        forms::SheetExport sheets(vars->art);
         TempFolder window;
         const bool big = levelart::Fills256x256(kind);
         const std::string large = big ? "tiles256x256" : "tiles128x128";
         dialogs.files = {window / "tiles16x16.bmp"};
-        ASSERT_EQ(sheets.DumpTiles16x16(), tiles::DumpResult::Written);
+        ASSERT_EQ(sheets.DumpTiles16x16(), forms::DumpResult::Written);
         dialogs.files = {window / (large + "_1.bmp"), window / (large + "_2.bmp")};
         ASSERT_EQ(big ? sheets.DumpTiles256x256() : sheets.DumpTiles128x128(),
-                  tiles::DumpResult::Written);
+                  forms::DumpResult::Written);
         const auto names = FolderEntries(window.path());
         ASSERT_EQ(FolderEntries(folder), names);
         for (const std::string& name : names)
