@@ -79,7 +79,7 @@ int RipOne(const RipOptions& options, const std::string& statePath, const Loaded
              }});
         // The words exactly as the save state holds them where the palette was taken from.
         const auto words =
-            levelart::PalleteWords(loaded.state.gens, loaded.kind, options.request.source);
+            levelart::StatePalleteWords(loaded.state.gens, loaded.kind, options.request.source);
         outputs.push_back({"palette.bin", [words](const std::string& path) {
                                return platform::WriteFileSafely(path, words);
                            }});

@@ -199,7 +199,7 @@ void MainForm::SavePalette() {
     Result<void> saved;
     switch (platform::FilterOfName(path, filters, choice.filter)) {
         case kWordsFilter:
-            saved = platform::WriteFileSafely(path, tiles::PaletteWords(vars_.art.Pallete));
+            saved = platform::WriteFileSafely(path, tiles::TablePaletteWords(vars_.art.Pallete));
             break;
         case kPngFilter:
             saved = png_.Save(tiles::PalettePicture(png_.tiles()), path);

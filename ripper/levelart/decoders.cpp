@@ -156,7 +156,7 @@ Result<std::vector<std::uint8_t>> ReadMmd(const std::string& path) {
 void RipPallete(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
                 PalleteSource source) {
     if (source == PalleteSource::Cram) {
-        DecodePallete(PalleteWords(state, kind, source), art.Pallete);
+        DecodePallete(StatePalleteWords(state, kind, source), art.Pallete);
         art.Changed();
     } else if (const auto block = BlockOf<kPalleteBytes>(state, BlocksOf(kind).pallete)) {
         DecodePallete(*block, art.Pallete);
@@ -164,8 +164,8 @@ void RipPallete(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
     }
 }
 
-std::array<std::uint8_t, kPalleteBytes> PalleteWords(std::span<const std::uint8_t> state,
-                                                     LoadAs kind, PalleteSource source) {
+std::array<std::uint8_t, kPalleteBytes> StatePalleteWords(std::span<const std::uint8_t> state,
+                                                          LoadAs kind, PalleteSource source) {
     std::array<std::uint8_t, kPalleteBytes> words{};
     if (source == PalleteSource::Cram) {
         const auto cram = savestate::GensCram(state);
@@ -227,7 +227,7 @@ Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, L
 bool PalleteBlockIsZero(std::span<const std::uint8_t> state, LoadAs kind, PalleteSource source) {
     if (source == PalleteSource::GameCopy && state.size() < BlocksOf(kind).pallete.end())
         return false;
-    const auto words = PalleteWords(state, kind, source);
+    const auto words = StatePalleteWords(state, kind, source);
     return std::all_of(words.begin(), words.end(), [](std::uint8_t b) { return b == 0; });
 }
 

@@ -89,11 +89,12 @@ Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, L
                              const std::string& file = {},
                              PalleteSource source = PalleteSource::GameCopy);
 
-// The 64 palette words (high byte first) that RipPallete decodes from the source: the kind's
-// block, or the colour RAM of the Gens layout (where a Gens state keeps them little-endian);
-// zeros where the bytes end before them.
-std::array<std::uint8_t, kPalleteBytes> PalleteWords(std::span<const std::uint8_t> state,
-                                                     LoadAs kind, PalleteSource source);
+// The 64 palette words (high byte first) of the save state itself, which RipPallete decodes
+// from the source: the kind's block, or the colour RAM of the Gens layout (where a Gens state
+// keeps them little-endian); zeros where the bytes end before them. (What the table holds, made
+// into words again, is tiles::TablePaletteWords.)
+std::array<std::uint8_t, kPalleteBytes> StatePalleteWords(std::span<const std::uint8_t> state,
+                                                          LoadAs kind, PalleteSource source);
 
 // True when every byte of the kind's palette block is zero: an emulator that writes the end of
 // its RAM image only when it exits (BlastEm does) leaves it so in a state saved while it runs.

@@ -3,16 +3,17 @@
 #include <algorithm>
 
 #include "core/counted.h"
+#include "savestate/machine_image.h"
 
 namespace ripper::levelart {
 
 namespace {
 
-// Where the 68000 RAM image ($FF0000 on) starts in a save state.
-constexpr std::uint32_t kRamImage = 0x2478;
-constexpr std::uint32_t kRamBytes = 0x10000;
+using savestate::kGensWorkRam;
+using savestate::kWorkRamBytes;
 
-constexpr std::uint32_t Ram(std::uint32_t address) { return kRamImage + (address & 0xFFFF); }
+// Where a 68000 RAM address ($FF0000 on) lies in a save state.
+constexpr std::uint32_t Ram(std::uint32_t address) { return kGensWorkRam + (address & 0xFFFF); }
 
 // Sonic 1: v_lvllayout, 8 rows of $80 bytes, $40 foreground then $40 background.
 constexpr std::uint32_t kSonic1Layout = Ram(0xFFA400);
@@ -95,7 +96,7 @@ Result<LevelLayout> ReadLevelLayout(std::span<const std::uint8_t> state, LoadAs 
     if (!HasLevelLayout(kind))
         return Error{file, std::string("The level layout of a ") + ItemText(kind) +
                                " is not known, so no level picture can be made of it."};
-    if (state.size() < kRamImage + kRamBytes)
+    if (state.size() < kGensWorkRam + kWorkRamBytes)
         return Refused(file, "the file is " + Counted(state.size(), "byte", "bytes") +
                                  " long and ends inside the RAM image.");
     switch (kind) {

@@ -104,7 +104,7 @@ std::string GimpPalette(const levelart::PalleteTable& pallete, const std::string
     return text;
 }
 
-std::vector<std::uint8_t> PaletteWords(const levelart::PalleteTable& pallete) {
+std::vector<std::uint8_t> TablePaletteWords(const levelart::PalleteTable& pallete) {
     std::vector<std::uint8_t> words;
     const auto step = [](std::uint8_t v) { return static_cast<unsigned>((v + 8) / 17); };
     for (const auto& line : pallete)

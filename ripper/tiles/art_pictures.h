@@ -81,8 +81,10 @@ private:
 // The palette as a GIMP palette file: the 64 colours, each named by its line and index.
 std::string GimpPalette(const levelart::PalleteTable& pallete, const std::string& name);
 
-// The palette as the 64 16-bit colour words a save state holds, high byte first: blue in bits
-// 11-8, green in 7-4, red in 3-0, each the nearest 4-bit step of the colour.
-std::vector<std::uint8_t> PaletteWords(const levelart::PalleteTable& pallete);
+// The palette table made again into the 64 16-bit colour words a save state holds, high byte
+// first: blue in bits 11-8, green in 7-4, red in 3-0, each the nearest 4-bit step of the colour
+// (the colours as they stand now, set colours included; the state's own bytes are
+// levelart::StatePalleteWords).
+std::vector<std::uint8_t> TablePaletteWords(const levelart::PalleteTable& pallete);
 
 }  // namespace ripper::tiles

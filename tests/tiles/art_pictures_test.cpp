@@ -242,7 +242,7 @@ TEST_F(ArtPictures, ThePalettePictureAndItsWords) {
     levelart::PalleteTable pallete{};
     pallete[0][0] = {255, 0, 17};
     pallete[2][5] = {34, 51, 68};
-    const std::vector<std::uint8_t> words = PaletteWords(pallete);
+    const std::vector<std::uint8_t> words = TablePaletteWords(pallete);
     ASSERT_EQ(words.size(), 128u);
     EXPECT_EQ(words[0], 0x01);
     EXPECT_EQ(words[1], 0x0F);
