@@ -63,7 +63,7 @@ template <typename Compositor>
 void DrawSheet(benchmark::State& state) {
     const std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
     raster::cBitMap sheet;
-    sheet.MakeNew(16384, 256, 24);
+    (void)sheet.MakeNew(16384, 256, 24);
     for (auto _ : state) {
         const Compositor compositor(*art);
         for (int n = 0; n <= 63; ++n)
@@ -80,7 +80,7 @@ void BM_Sheet256_LiteralIntoNewBitmap(benchmark::State& state) {
     const std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
     for (auto _ : state) {
         raster::cBitMap sheet;
-        sheet.MakeNew(16384, 256, 24);
+        (void)sheet.MakeNew(16384, 256, 24);
         const tiles::ReferenceCompositor compositor(*art);
         for (int n = 0; n <= 63; ++n)
             compositor.WriteTile256x256(sheet, static_cast<std::int16_t>(n), 0,

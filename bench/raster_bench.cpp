@@ -27,7 +27,7 @@ void DrawAll(cBitMap& bmp, std::uint8_t level) {
 
 void SetPixelSheet(benchmark::State& state, std::uint8_t level) {
     cBitMap bmp;
-    bmp.MakeNew(kHeight, kWidth, 24);
+    (void)bmp.MakeNew(kHeight, kWidth, 24);
     for (auto _ : state) {
         DrawAll(bmp, level);
         benchmark::DoNotOptimize(bmp.Bits().data());
@@ -41,7 +41,7 @@ void BM_SetPixelSheetBlended(benchmark::State& state) { SetPixelSheet(state, 128
 
 void BM_SaveSheet(benchmark::State& state) {
     cBitMap bmp;
-    bmp.MakeNew(kHeight, kWidth, 24);
+    (void)bmp.MakeNew(kHeight, kWidth, 24);
     DrawAll(bmp, 255);
     char folder[] = "/tmp/raster_bench_XXXXXX";
     if (mkdtemp(folder) == nullptr) {

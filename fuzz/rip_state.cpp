@@ -69,8 +69,8 @@ private:
 template <typename Draw>
 void SameTile(int size, Draw draw) {
     raster::cBitMap fast, literal;
-    fast.MakeNew(size, size, 24);
-    literal.MakeNew(size, size, 24);
+    (void)fast.MakeNew(size, size, 24);
+    (void)literal.MakeNew(size, size, 24);
     draw(fast, literal);
     Require(SameRows(fast, literal));
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "forms/bitmap_commands.h"
 #include "forms/load_form.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
@@ -20,7 +21,7 @@ constexpr int kPreviewStep16 = 17;
 
 std::unique_ptr<raster::cBitMap> MakePreview(int height, int width) {
     auto bitmap = std::make_unique<raster::cBitMap>();
-    bitmap->MakeNew(height, width, 24);
+    MakeNewBitmap(*bitmap, height, width, 24);
     return bitmap;
 }
 

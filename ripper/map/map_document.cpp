@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/counted.h"
-#include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace ripper::map {
@@ -13,8 +12,6 @@ namespace ripper::map {
 namespace {
 
 constexpr const char* kMapIdentifier = "KSV";
-constexpr const char* kNothingLoaded = " Nothing was loaded.";
-constexpr const char* kNotSaved = " The map was not saved.";
 constexpr const char* kEarlierFileKept = " An earlier file of this name is left as it was.";
 
 // Little-endian numbers appended one after the other.
@@ -211,23 +208,6 @@ Result<void> cMap::Read(const std::string& fPath, std::size_t* bytesAfter) {
     const std::vector<std::uint8_t> bytes =
         RIPPER_TRY(platform::ReadFileStart(fPath, kMaxMapFileBytes + 1));
     return ReadBytes(fPath, bytes, bytesAfter);
-}
-
-bool cMap::Save(const std::string& fPath) const {
-    const Result<void> saved = Write(fPath);
-    if (!saved) platform::ReportError(saved.error(), kNotSaved);
-    return saved.ok();
-}
-
-bool cMap::Load(const std::string& fPath) {
-    const Result<void> loaded = Read(fPath);
-    if (loaded) return true;
-    if (loaded.error().what == kNotAKestovaMap)
-        platform::CurrentDialogs().MessageBox(kNotAKestovaMap, "Error!", platform::Icon::Error,
-                                              platform::Buttons::Ok);
-    else
-        platform::ReportError(loaded.error(), kNothingLoaded);
-    return false;
 }
 
 Result<void> cMap::ReadBytes(const std::string& fPath, std::span<const std::uint8_t> bytes,

@@ -71,7 +71,8 @@ inline constexpr std::size_t kMaxMapFileBytes = kMapIdentifierBytes +
                                                 2 * TableBytes(2, kMaxLayerSide* kMaxLayerSide) +
                                                 TableBytes(1, kMaxLines) + kFixedTableBytes;
 
-// What Read gives for a file whose identifier is not "KSV", and the text of the box Load shows.
+// What Read gives for a file whose identifier is not "KSV", and the text of the box the window's
+// load of a map shows for it (forms/map_commands.h).
 inline constexpr const char* kNotAKestovaMap = "Error : File isn't a Kestova Map File!";
 
 class cMap {
@@ -102,12 +103,6 @@ public:
     // meaning the file is too long. fPath only names the file in the errors.
     Result<void> ReadBytes(const std::string& fPath, std::span<const std::uint8_t> bytes,
                            std::size_t* bytesAfter = nullptr);
-
-    // Write and Read as the document's own operations, which report a failure in a message box:
-    // the program's own box for a file that is no map file, an error box naming the file
-    // otherwise. True when done.
-    bool Save(const std::string& fPath) const;
-    bool Load(const std::string& fPath);
 
     // The bytes Write writes; an error when the identifier is too long for its 16-bit length.
     Result<std::vector<std::uint8_t>> FileBytes() const;

@@ -4,8 +4,6 @@
 #include <limits>
 #include <new>
 
-#include "platform/dialogs.h"
-
 namespace ripper::raster {
 
 namespace {
@@ -46,11 +44,11 @@ void cBitMap::SetGeometry(const platform::BITMAPINFOHEADER& header) {
         static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(header.biHeight));
 }
 
-void cBitMap::Refuse(const char* message) {
-    platform::CurrentDialogs().MessageBox(message, "", platform::Icon::None, platform::Buttons::Ok);
+Error cBitMap::Refuse(std::string message) {
     FileName_.clear();
     imageDepth_ = 0;
     stride_ = 0;
+    return {{}, std::move(message)};
 }
 
 void cBitMap::CreateSurface() {
@@ -59,7 +57,7 @@ void cBitMap::CreateSurface() {
     platform::SelectObject(hDC_, hDIB_);
 }
 
-void cBitMap::MakeNew(std::int32_t nHeight, std::int32_t nWidth, std::int32_t nBPP) {
+Result<void> cBitMap::MakeNew(std::int32_t nHeight, std::int32_t nWidth, std::int32_t nBPP) {
     ReleaseHandles();
     // The resolution and colour-count fields keep what they held.
     platform::BITMAPINFOHEADER header = bmi_.bmiHeader;
@@ -86,6 +84,7 @@ void cBitMap::MakeNew(std::int32_t nHeight, std::int32_t nWidth, std::int32_t nB
                         platform::DIB_RGB_COLORS);
     platform::GdiFlush();
     OrderState_ = 0;
+    return {};
 }
 
 std::int32_t cBitMap::GetPixel(std::int32_t x, std::int32_t y, std::uint8_t& r, std::uint8_t& g,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/color.h"
+#include "core/result.h"
 #include "platform/surface.h"
 #include "raster/pixel_buffer.h"
 
@@ -38,23 +39,25 @@ public:
     std::string FileName() const { return FileName_; }
 
     // Reads a BMP file (uncompressed, 40-byte header, bottom-up, 16, 24 or 32 bits) into the
-    // bitmap; an empty FromFile reads FileName again. What it does with a file it cannot take:
-    //  - missing (or FromFile and FileName both empty): the "does not exist" box; FileName
-    //    emptied, everything else kept.
+    // bitmap; an empty FromFile reads FileName again. What it does with a file it cannot take
+    // (shows nothing: the window says it, forms/bitmap_commands.h):
+    //  - missing (or FromFile and FileName both empty): the error kFileDoesNotExist naming the
+    //    file; FileName emptied, everything else kept.
     //  - not a regular file, cannot be read, shorter than its two headers, not starting with
-    //    "BM", or too large for the memory available: an error box naming the file; FileName
+    //    "BM", or too large for the memory available: an error naming the file; FileName
     //    emptied, everything else kept.
     //  - a header it does not take (depth, header size, compression, top-down rows, size, or
-    //    pixel rows that the file does not hold in full): a box in the manner of the depth
-    //    message, and the Refused state with the file's header.
+    //    pixel rows that the file does not hold in full): an error of no file in the manner of
+    //    the depth message, and the Refused state with the file's header.
     // The rows are taken as the file stores them from bfOffBits on (alpha bytes and bit 15 of
     // 16-bit words included), with the row padding zeroed, straight into Bits: the file is
     // opened once and the picture held once (the surface reads the file again only if
     // something draws into it). OrderState is never touched.
-    void Load(std::string FromFile);
+    Result<void> Load(std::string FromFile);
 
-    // Makes a black picture, height first. See the states above for what it refuses.
-    void MakeNew(std::int32_t nHeight, std::int32_t nWidth, std::int32_t nBPP);
+    // Makes a black picture, height first. See the states above for what it refuses: an error
+    // of no file whose text is the refusal's message.
+    Result<void> MakeNew(std::int32_t nHeight, std::int32_t nWidth, std::int32_t nBPP);
 
     // Reads pixel (x, y), y from the top. 24/32 bits: returns R + 256 x G + 65536 x B and
     // writes r, g, b (and a at 32 bits). 16 bits: returns the stored word, unsigned, and writes
@@ -74,11 +77,11 @@ public:
     std::int32_t Height() const { return bmi_.bmiHeader.biHeight; }
     std::int32_t Width() const { return bmi_.bmiHeader.biWidth; }
 
-    // Writes the bitmap as a BMP file through a temporary file. An empty ToFile writes FileName
-    // after asking whether to overwrite it (nothing when FileName is empty too). True only when
-    // the file was written; a bitmap without a picture, or a target that cannot be written,
-    // gets an error box naming the file, and any earlier file of that name is left as it was.
-    bool Save(std::string ToFile);
+    // Writes the bitmap as a BMP file through a temporary file; an empty ToFile writes FileName
+    // (the window asks first whether to overwrite it). Errors name the file: no name at all, a
+    // bitmap without a picture, a target that cannot be written; any earlier file of that name
+    // is left as it was.
+    Result<void> Save(std::string ToFile);
 
     // Presents the dWidth x dHeight rectangle at (From_X, From_Y) at (To_X, To_Y) of the target:
     // copied when both scales are exactly 1 (DrawOP unused), otherwise stretched from a source
@@ -112,8 +115,8 @@ private:
     // Sets the header from width, height and depth, with the stride, Padding and biSizeImage
     // they give.
     void SetGeometry(const platform::BITMAPINFOHEADER& header);
-    // The message box for a header that is not taken, and the Refused state.
-    void Refuse(const char* message);
+    // The Refused state, and the error of no file that says why.
+    Error Refuse(std::string message);
     void CreateSurface();
     void ZOrderBlock(std::int32_t x, std::int32_t y, std::int32_t Size, std::int16_t Direction);
 
@@ -138,8 +141,8 @@ private:
     std::size_t stride_ = 0;
 };
 
-// The reports of a header that is not taken, shown by MakeNew and Load (application's title,
-// no icon, OK).
+// The reports of a header that is not taken, given by MakeNew and Load as an error of no file
+// (the window shows each in a box of the application's title, no icon, OK).
 inline constexpr const char* kDepthNotSupported =
     "Bitmap pixel depth not supported! Must be 16, 24 or 32 bit.";
 inline constexpr const char* kSizeNotSupported =
@@ -148,6 +151,9 @@ inline constexpr const char* kSizeNotSupported =
 
 inline constexpr const char* kMemoryNotAvailable =
     "Bitmap too large for the memory available! Nothing was made.";
+
+// What Load gives for a file that is not there (the window's "Whoops" box).
+inline constexpr const char* kFileDoesNotExist = "This file does not exist.";
 
 // True for the pictures a cBitMap holds: width and height at least 1, fewer than 2^31 bits.
 constexpr bool PictureSizeTaken(std::int64_t width, std::int64_t height, std::int64_t bitCount) {

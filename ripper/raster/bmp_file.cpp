@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "core/counted.h"
-#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "raster/bitmap.h"
 
@@ -227,48 +226,31 @@ Result<void> WriteBmpFile(const std::string& path, const BITMAPINFOHEADER& info,
     return writer.Commit();
 }
 
-bool cBitMap::Save(std::string ToFile) {
-    std::string target = std::move(ToFile);
-    const bool ask = target.empty();
-    if (ask) {
-        if (FileName_.empty()) return false;
-        target = FileName_;
-    }
-    if (!HasImage()) {
-        platform::ReportError({target,
-                               "There is no picture to save: the bitmap has not been made or "
-                               "loaded."},
-                              " Nothing was written.");
-        return false;
-    }
-    if (ask && platform::CurrentDialogs().MessageBox(
-                   "Do you want to over write the file:\r\n\r\n" + target, "Hold up!",
-                   platform::Icon::Question, platform::Buttons::YesNo) != platform::Answer::Yes)
-        return false;
-    const Result<void> saved = WriteBmpFile(target, bmi_.bmiHeader, Bits_);
-    if (!saved) platform::ReportError(saved.error(), " The bitmap was not saved.");
-    return saved.ok();
+Result<void> cBitMap::Save(std::string ToFile) {
+    const std::string target = ToFile.empty() ? FileName_ : std::move(ToFile);
+    if (target.empty()) return Error{{}, "No file name was given."};
+    if (!HasImage())
+        return Error{target,
+                     "There is no picture to save: the bitmap has not been made or loaded."};
+    return WriteBmpFile(target, bmi_.bmiHeader, Bits_);
 }
 
-void cBitMap::Load(std::string FromFile) {
+Result<void> cBitMap::Load(std::string FromFile) {
     if (!FromFile.empty()) FileName_ = std::move(FromFile);
     if (!platform::FileExists(FileName_)) {
-        platform::CurrentDialogs().MessageBox(FileName_ + "\r\n\r\nThis file does not exist.",
-                                              "Whoops", platform::Icon::Error,
-                                              platform::Buttons::Ok);
+        Error missing{FileName_, kFileDoesNotExist};
         FileName_.clear();
-        return;
+        return missing;
     }
     Result<BmpPicture> file = ReadBmpFile(FileName_);
     if (!file) {
-        platform::ReportError(file.error(), " The bitmap was left as it was.");
         FileName_.clear();
-        return;
+        return std::move(file).error();
     }
     ReleaseHandles();
     const BmpHeaders& headers = file->headers;
     SetGeometry(headers.info);
-    if (!file->rows) return Refuse(file->rows.error().what.c_str());
+    if (!file->rows) return Refuse(file->rows.error().what);
 
     stride_ = static_cast<std::size_t>(
         platform::DibStride(headers.info.biWidth, headers.info.biBitCount));
@@ -286,6 +268,7 @@ void cBitMap::Load(std::string FromFile) {
             (void)input->ReadAt(offset, bits);
         ZeroRowPadding(bits, stride, used);
     });
+    return {};
 }
 
 }  // namespace ripper::raster

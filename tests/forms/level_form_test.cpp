@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "fake_views.h"
-#include "forms/main_form.h"
 #include "forms/load_form.h"
+#include "forms/main_form.h"
 #include "platform/files.h"
 #include "raster/bitmap.h"
 #include "sample_art.h"
@@ -187,7 +187,7 @@ TEST_F(LevelTest, ThePictureOfEachPlane) {
         for (int row = 0; row < c.layout.rows; ++row)
             for (int column = 0; column < c.layout.columns; ++column) {
                 raster::cBitMap tile;
-                tile.MakeNew(128, 128, 24);
+                EXPECT_TRUE(tile.MakeNew(128, 128, 24));
                 compositor.WriteTile128x128(tile, c.layout.at(column, row), 0, 0);
                 int differ = 0;
                 for (int y = 0; y < 128; ++y)

@@ -52,7 +52,7 @@ Pixels Corner(platform::HDC surface, int w, int h) {
 // A bitmap of that size drawn on its own, from black.
 Pixels Drawn(int width, int height, const std::function<void(raster::cBitMap&)>& draw) {
     raster::cBitMap bitmap;
-    bitmap.MakeNew(height, width, 24);
+    EXPECT_TRUE(bitmap.MakeNew(height, width, 24));
     draw(bitmap);
     return Corner(bitmap, width, height);
 }

@@ -38,7 +38,7 @@ std::vector<std::uint8_t> SheetRows(const std::vector<std::uint8_t>& file, int w
 template <typename Draw>
 std::vector<std::uint8_t> TileRows(int size, Draw draw) {
     raster::cBitMap bitmap;
-    bitmap.MakeNew(size, size, 24);
+    EXPECT_TRUE(bitmap.MakeNew(size, size, 24));
     draw(bitmap);
     std::vector<std::uint8_t> out;
     const std::size_t stride = static_cast<std::size_t>(size) * 3;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/map_commands.h"
 #include "largest_allocation.h"
 #include "support/fuzz_seeds.h"
 #include "support/temp_folder.h"
@@ -139,7 +140,7 @@ TEST_F(MapDocument, TheSmallestMapIsWrittenByteForByte) {
     cMap map;
     map.Create(0, 0, 0);
     const std::string path = folder / "small.map";
-    ASSERT_TRUE(map.Save(path));
+    ASSERT_TRUE(forms::SaveMap(map, path));
     const Bytes file = ReadWholeFile(path);
     ASSERT_EQ(file.size(), 278563u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 11),
@@ -272,10 +273,10 @@ TEST_F(MapDocument, SaveThenLoadReproducesEveryFieldCellAndEntry) {
         SCOPED_TRACE(::testing::Message() << int(w) << " x " << int(h) << ", " << s);
         const std::unique_ptr<cMap> original = FullDocument(w, h, s, 1);
         const std::string path = folder / "round.map";
-        ASSERT_TRUE(original->Save(path));
+        ASSERT_TRUE(forms::SaveMap(*original, path));
 
         std::unique_ptr<cMap> loaded = FullDocument(3, 3, 3, 2);  // every value different
-        ASSERT_TRUE(loaded->Load(path));
+        ASSERT_TRUE(forms::LoadMap(*loaded, path));
         EXPECT_TRUE(*loaded == *original);
         EXPECT_EQ(loaded->Header(), original->Header());
         EXPECT_EQ(loaded->Layers(), original->Layers());
@@ -290,7 +291,7 @@ TEST_F(MapDocument, ADocumentSavedBeforeCreateWritesEmptyTablesInTheSameForm) {
     cMap map;
     map.SetMusic(3);
     const std::string path = folder / "new.map";
-    ASSERT_TRUE(map.Save(path));
+    ASSERT_TRUE(forms::SaveMap(map, path));
     FileMaker expected;
     expected.Header("", 0, 0, 0, 3, 0)
         .Table(2, {{0, 0}, {0, 0}}, 0)
@@ -302,7 +303,7 @@ TEST_F(MapDocument, ADocumentSavedBeforeCreateWritesEmptyTablesInTheSameForm) {
     // Its identifier is empty, so it reads back only as far as the header.
     std::unique_ptr<cMap> other = FullDocument();
     const MapLayers layers = other->Layers();
-    EXPECT_FALSE(other->Load(path));
+    EXPECT_FALSE(forms::LoadMap(*other, path));
     ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
     EXPECT_EQ(dialogs.MessageBoxes()[0].text, kWrongIdentifier);
     EXPECT_EQ(other->Header(), map.Header());
@@ -310,8 +311,8 @@ TEST_F(MapDocument, ADocumentSavedBeforeCreateWritesEmptyTablesInTheSameForm) {
 
     // With the identifier it reads back whole, the tables still without storage.
     map.Header().ID = "KSV";
-    ASSERT_TRUE(map.Save(path));
-    ASSERT_TRUE(other->Load(path));
+    ASSERT_TRUE(forms::SaveMap(map, path));
+    ASSERT_TRUE(forms::LoadMap(*other, path));
     EXPECT_TRUE(*other == map);
     EXPECT_FALSE(other->Layers().Layer1.HasStorage());
     EXPECT_FALSE(other->Layers().Lines.HasStorage());
@@ -346,7 +347,7 @@ TEST_F(MapDocument, AnIdentifierOtherThanKSVIsRefusedAfterTheHeaderIsTakenOver) 
             const std::unique_ptr<cMap> before = std::make_unique<cMap>(*map);
             ScriptedDialogs local;
             platform::ScopedDialogs localScope(local);
-            EXPECT_FALSE(map->Load(path));
+            EXPECT_FALSE(forms::LoadMap(*map, path));
             ASSERT_EQ(local.shown.size(), 1u);
             EXPECT_EQ(local.shown[0].text, kWrongIdentifier);
             EXPECT_EQ(local.shown[0].title, "Error!");
@@ -444,7 +445,7 @@ TEST_F(MapDocument, ShortOrImplausibleFilesAreRefusedAndChangeNothing) {
         const std::unique_ptr<cMap> before = std::make_unique<cMap>(*map);
         ScriptedDialogs local;
         platform::ScopedDialogs localScope(local);
-        EXPECT_FALSE(map->Load(path));
+        EXPECT_FALSE(forms::LoadMap(*map, path));
         EXPECT_TRUE(*map == *before);
         ASSERT_EQ(local.shown.size(), 1u);
         EXPECT_EQ(local.shown[0].text, path + "\r\n\r\n" + c.problem + " Nothing was loaded.");
@@ -489,7 +490,7 @@ TEST_F(MapDocument, CountsAreCheckedBeforeTheyAllocateAnything) {
         const std::string path = folder.Write("counts.map", c.file);
         cMap map;
         testing::ResetLargestAllocation();
-        EXPECT_FALSE(map.Load(path));
+        EXPECT_FALSE(forms::LoadMap(map, path));
         EXPECT_LT(testing::LargestAllocation(), 4096u) << "something sized by the counts";
         WriteSeed(std::string("counts-") + c.name, c.file, c.file.size());
     }
@@ -500,7 +501,7 @@ TEST_F(MapDocument, CountsAreCheckedBeforeTheyAllocateAnything) {
     const std::string path = folder.Write("huge.map", huge);
     cMap map;
     testing::ResetLargestAllocation();
-    EXPECT_FALSE(map.Load(path));
+    EXPECT_FALSE(forms::LoadMap(map, path));
     EXPECT_EQ(testing::LargestAllocation(), kMaxMapFileBytes + 1);
     EXPECT_EQ(dialogs.MessageBoxes().size(), 6u);
 }
@@ -520,7 +521,7 @@ TEST_F(MapDocument, FilesThatCannotBeReadAreReportedAndChangeNothing) {
         const std::unique_ptr<cMap> before = std::make_unique<cMap>(*map);
         ScriptedDialogs local;
         platform::ScopedDialogs localScope(local);
-        EXPECT_FALSE(map->Load(c.path));
+        EXPECT_FALSE(forms::LoadMap(*map, c.path));
         EXPECT_TRUE(*map == *before);
         ASSERT_EQ(local.shown.size(), 1u);
         EXPECT_EQ(local.shown[0].text, c.path + "\r\n\r\n" + c.problem + " Nothing was loaded.");
@@ -529,7 +530,8 @@ TEST_F(MapDocument, FilesThatCannotBeReadAreReportedAndChangeNothing) {
     // A box about no file at all names none.
     ScriptedDialogs local;
     platform::ScopedDialogs localScope(local);
-    EXPECT_FALSE(cMap().Load(""));
+    cMap nameless;
+    EXPECT_FALSE(forms::LoadMap(nameless, ""));
     ASSERT_EQ(local.shown.size(), 1u);
     EXPECT_EQ(local.shown[0].text, "No file name was given. Nothing was loaded.");
 }
@@ -617,7 +619,7 @@ TEST_F(MapDocument, FilesTheProgramDidNotWriteThisWayAreReadAsTheyAre) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.Write("odd.map", c.file);
         std::unique_ptr<cMap> map = FullDocument();
-        ASSERT_TRUE(map->Load(path));
+        ASSERT_TRUE(forms::LoadMap(*map, path));
         c.check(*map);
         // Whatever was read saves and reads back as the same document.
         const Bytes saved = FileOf(*map);
@@ -638,7 +640,7 @@ TEST_F(MapDocument, SaveReplacesALongerFileAndCutsItToItsOwnLength) {
     const std::string path = folder.Write("old.map", Bytes(500000, 0xAB));
     cMap map;
     map.Create(0, 0, 0);
-    ASSERT_TRUE(map.Save(path));
+    ASSERT_TRUE(forms::SaveMap(map, path));
     EXPECT_EQ(ReadWholeFile(path), FileOf(map));
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"old.map"});
 }
@@ -666,7 +668,7 @@ TEST_F(MapDocument, AFailedSaveIsReportedAndLeavesTheEarlierFileWhole) {
         SCOPED_TRACE(c.path);
         ScriptedDialogs local;
         platform::ScopedDialogs localScope(local);
-        EXPECT_FALSE(c.map->Save(c.path));
+        EXPECT_FALSE(forms::SaveMap(*c.map, c.path));
         ASSERT_EQ(local.shown.size(), 1u);
         EXPECT_EQ(local.shown[0].text, c.path + "\r\n\r\n" + c.problem);
         EXPECT_EQ(local.shown[0].title, "Error!");
@@ -684,7 +686,7 @@ TEST_F(MapDocument, AFailedSaveIsReportedAndLeavesTheEarlierFileWhole) {
     ScriptedDialogs local;
     {
         platform::ScopedDialogs localScope(local);
-        EXPECT_FALSE(map.Save(existing));
+        EXPECT_FALSE(forms::SaveMap(map, existing));
     }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, SIG_DFL);

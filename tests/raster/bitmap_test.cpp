@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/bitmap_commands.h"
 #include "raster_fixture.h"
 
 namespace ripper::raster {
@@ -36,7 +37,7 @@ TEST_F(RasterTest, MakeNewGivesABlackPictureOfTheRightGeometry) {
         SCOPED_TRACE(testing::Message() << c.height << " x " << c.width << " x " << c.depth);
         cBitMap bmp;
         bmp.FileName("kept.bmp");
-        bmp.MakeNew(c.height, c.width, c.depth);
+        forms::MakeNewBitmap(bmp, c.height, c.width, c.depth);
         const platform::BITMAPINFOHEADER& h = bmp.bmi().bmiHeader;
         EXPECT_EQ(h.biSize, 40u);
         EXPECT_EQ(h.biWidth, c.width);
@@ -93,7 +94,7 @@ TEST_F(RasterTest, PixelsAreAddressedFromTheTopIntoBottomUpRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.depth << " bits, " << c.x << "," << c.y);
         cBitMap bmp;
-        bmp.MakeNew(c.height, c.width, c.depth);
+        forms::MakeNewBitmap(bmp, c.height, c.width, c.depth);
         std::uint8_t blend = 255;
         bmp.SetPixel(c.x, c.y, 0xFF, 0xFF, 0xFF, 0xFF, blend);
         Bytes expected(bmp.Bits().size(), 0);
@@ -106,7 +107,7 @@ TEST_F(RasterTest, PixelsAreAddressedFromTheTopIntoBottomUpRows) {
 
 TEST_F(RasterTest, PositionsOutsideThePictureAndBlendZeroChangeNothing) {
     cBitMap bmp;
-    bmp.MakeNew(3, 4, 24);
+    forms::MakeNewBitmap(bmp, 3, 4, 24);
     const std::int32_t positions[][2] = {{4, 0}, {0, 3}, {-1, 0}, {0, -1}, {-5, 9}};
     for (const auto& p : positions) {
         std::uint8_t blend = 255;
@@ -166,7 +167,7 @@ TEST_F(RasterTest, BlendLevelsMixByFifteenthsWithExactRounding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cBitMap bmp;
-        bmp.MakeNew(1, 1, c.depth);
+        forms::MakeNewBitmap(bmp, 1, 1, c.depth);
         std::copy(c.before.begin(), c.before.end(), bmp.Bits().begin());
         std::uint8_t blend = c.blend;
         bmp.SetPixel(0, 0, c.r, c.g, c.b, c.a, blend);
@@ -180,7 +181,7 @@ TEST_F(RasterTest, BlendLevelsMixByFifteenthsWithExactRounding) {
 
 TEST_F(RasterTest, GetPixelReadsWhatTheDepthHolds) {
     cBitMap bmp;
-    bmp.MakeNew(1, 1, 24);
+    forms::MakeNewBitmap(bmp, 1, 1, 24);
     std::uint8_t blend = 255, r = 0, g = 0, b = 0, a = 99;
     bmp.SetPixel(0, 0, 1, 2, 3, 4, blend);
     EXPECT_EQ(bmp.GetPixel(0, 0, r, g, b, a), 197121);
@@ -189,13 +190,13 @@ TEST_F(RasterTest, GetPixelReadsWhatTheDepthHolds) {
     EXPECT_EQ(b, 3);
     EXPECT_EQ(a, 99) << "no alpha at 24 bits";
 
-    bmp.MakeNew(1, 1, 32);
+    forms::MakeNewBitmap(bmp, 1, 1, 32);
     blend = 255;
     bmp.SetPixel(0, 0, 1, 2, 3, 4, blend);
     EXPECT_EQ(bmp.GetPixel(0, 0, r, g, b, a), 197121);
     EXPECT_EQ(a, 4);
 
-    bmp.MakeNew(1, 1, 16);
+    forms::MakeNewBitmap(bmp, 1, 1, 16);
     blend = 255;
     a = 99;
     bmp.SetPixel(0, 0, 0x12, 0x34, 0x56, 0, blend);
@@ -229,7 +230,7 @@ TEST_F(RasterTest, AnUnsupportedDepthOrSizeIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " x " << c.width << " x " << c.depth);
         cBitMap bmp;
-        bmp.MakeNew(4, 4, 24);
+        forms::MakeNewBitmap(bmp, 4, 4, 24);
         std::uint8_t blend = 255;
         bmp.SetPixel(1, 1, 10, 20, 30, 0, blend);
         bmp.ZOrder(1);
@@ -237,7 +238,7 @@ TEST_F(RasterTest, AnUnsupportedDepthOrSizeIsRefused) {
         bmp.FileName("picture.bmp");
         dialogs.shown.clear();
 
-        bmp.MakeNew(c.height, c.width, c.depth);
+        forms::MakeNewBitmap(bmp, c.height, c.width, c.depth);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, c.message);
         EXPECT_EQ(dialogs.shown[0].title, "");
@@ -264,7 +265,7 @@ TEST_F(RasterTest, AnUnsupportedDepthOrSizeIsRefused) {
         bmp.DrawTo(target, 0, 0, 0, 0, 4, 4, 1, 1, platform::SRCCOPY);
         EXPECT_EQ(platform::GetTargetPixel(target, 1, 1), 0u);
 
-        bmp.MakeNew(2, 2, 24);
+        forms::MakeNewBitmap(bmp, 2, 2, 24);
         EXPECT_NE(bmp.hDC(), 0u);
         EXPECT_EQ(bmp.OrderState(), 0);
         EXPECT_EQ(BitsOf(bmp), Bytes(16, 0));
@@ -273,11 +274,11 @@ TEST_F(RasterTest, AnUnsupportedDepthOrSizeIsRefused) {
 
 TEST_F(RasterTest, RemakingReleasesTheOldSurfaceAndKeepsFourHeaderFields) {
     cBitMap bmp;
-    bmp.MakeNew(4, 4, 24);
+    forms::MakeNewBitmap(bmp, 4, 4, 24);
     const platform::HDC first = bmp.hDC();
     std::uint8_t blend = 255;
     bmp.SetPixel(0, 0, 1, 1, 1, 0, blend);
-    bmp.MakeNew(4, 4, 32);
+    forms::MakeNewBitmap(bmp, 4, 4, 32);
     EXPECT_NE(bmp.hDC(), first);
     EXPECT_EQ(platform::LiveContexts(), contexts + 1);
     EXPECT_EQ(platform::LiveSections(), sections + 1);
@@ -288,7 +289,7 @@ class DrawTo : public RasterTest {
 protected:
     // A 4 x 3 picture whose pixel (x, y) is Packed(x, y, 50).
     void SetUp() override {
-        bmp.MakeNew(3, 4, 24);
+        forms::MakeNewBitmap(bmp, 3, 4, 24);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x) {
                 std::uint8_t blend = 255;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/bitmap_commands.h"
 #include "platform/files.h"
 #include "raster/bitmap.h"
 #include "raster_fixture.h"
@@ -99,7 +100,7 @@ protected:
     }
     // A 4 x 4 24-bit picture with a few pixels drawn.
     static void Draw(cBitMap& bmp) {
-        bmp.MakeNew(4, 4, 24);
+        forms::MakeNewBitmap(bmp, 4, 4, 24);
         for (int i = 0; i < 4; ++i) {
             std::uint8_t blend = 255;
             bmp.SetPixel(i, i, 40 * i, 100, 200, 0, blend);
@@ -110,10 +111,10 @@ protected:
 
 TEST_F(BmpFile, SavedFilesAreTheHeadersAndTheBufferByteForByte) {
     cBitMap bmp;
-    bmp.MakeNew(1, 1, 24);
+    forms::MakeNewBitmap(bmp, 1, 1, 24);
     std::uint8_t blend = 255;
     bmp.SetPixel(0, 0, 1, 2, 3, 0, blend);
-    ASSERT_TRUE(bmp.Save(folder / "one.bmp"));
+    ASSERT_TRUE(forms::SaveBitmap(bmp, folder / "one.bmp"));
     const Bytes expected = {0x42, 0x4D, 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
                             40,   0,    0,  0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0,
                             24,   0,                        // size, width, height, planes, depth
@@ -130,9 +131,9 @@ TEST_F(BmpFile, SavedFilesAreTheHeadersAndTheBufferByteForByte) {
         std::size_t size;
     };
     for (const Case& c : {Case{2, 5, 86}, Case{16368, 16, 785718}}) {
-        bmp.MakeNew(c.height, c.width, 24);
+        forms::MakeNewBitmap(bmp, c.height, c.width, 24);
         const std::string path = folder / "sheet.bmp";
-        ASSERT_TRUE(bmp.Save(path));
+        ASSERT_TRUE(forms::SaveBitmap(bmp, path));
         const Bytes file = ReadWholeFile(path);
         ASSERT_EQ(file.size(), c.size);
         const auto u32 = [&file](std::size_t at) {
@@ -149,14 +150,14 @@ TEST_F(BmpFile, SavedFilesAreTheHeadersAndTheBufferByteForByte) {
 TEST_F(BmpFile, SavingWithoutANameAsksAboutFileNameOrDoesNothing) {
     cBitMap bmp;
     Draw(bmp);
-    EXPECT_FALSE(bmp.Save(""));
+    EXPECT_FALSE(forms::SaveBitmap(bmp, ""));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(FolderEntries(folder.path()).empty());
 
     const std::string path = folder.Write("old.bmp", Bytes{'o', 'l', 'd'});
     bmp.FileName(path);
     dialogs.answers = {Answer::No};
-    EXPECT_FALSE(bmp.Save(""));
+    EXPECT_FALSE(forms::SaveBitmap(bmp, ""));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Do you want to over write the file:\r\n\r\n" + path);
     EXPECT_EQ(dialogs.shown[0].title, "Hold up!");
@@ -165,13 +166,13 @@ TEST_F(BmpFile, SavingWithoutANameAsksAboutFileNameOrDoesNothing) {
     EXPECT_EQ(ReadWholeFile(path), (Bytes{'o', 'l', 'd'}));
 
     dialogs.answers = {Answer::Yes};
-    EXPECT_TRUE(bmp.Save(""));
+    EXPECT_TRUE(forms::SaveBitmap(bmp, ""));
     EXPECT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(ReadWholeFile(path).size(), 54u + 48u);
     EXPECT_EQ(bmp.FileName(), path);
 
     // A name given is written without a question, and FileName stays.
-    EXPECT_TRUE(bmp.Save(folder / "other.bmp"));
+    EXPECT_TRUE(forms::SaveBitmap(bmp, folder / "other.bmp"));
     EXPECT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(bmp.FileName(), path);
     EXPECT_EQ(ReadWholeFile(folder / "other.bmp"), ReadWholeFile(path));
@@ -184,12 +185,11 @@ TEST_F(BmpFile, ATargetThatCannotBeWrittenIsReportedAndNothingIsSaved) {
     for (const std::string& target :
          {folder / "missing-folder/a.bmp", folder.path(), kept + "/a.bmp"}) {
         dialogs.shown.clear();
-        EXPECT_FALSE(bmp.Save(target)) << target;
+        EXPECT_FALSE(forms::SaveBitmap(bmp, target)) << target;
         ASSERT_EQ(dialogs.shown.size(), 1u) << target;
         EXPECT_EQ(dialogs.shown[0].title, "Error!");
         EXPECT_EQ(dialogs.shown[0].icon, Icon::Error);
-        EXPECT_EQ(dialogs.shown[0].text.rfind(target + "\r\n\r\n", 0), 0u)
-            << dialogs.shown[0].text;
+        EXPECT_EQ(dialogs.shown[0].text.rfind(target + "\r\n\r\n", 0), 0u) << dialogs.shown[0].text;
         EXPECT_TRUE(dialogs.shown[0].text.ends_with(" The bitmap was not saved."))
             << dialogs.shown[0].text;
     }
@@ -199,11 +199,11 @@ TEST_F(BmpFile, ATargetThatCannotBeWrittenIsReportedAndNothingIsSaved) {
 
 TEST_F(BmpFile, ABitmapWithoutAPictureIsNotSaved) {
     cBitMap empty;
-    EXPECT_FALSE(empty.Save(folder / "empty.bmp"));
+    EXPECT_FALSE(forms::SaveBitmap(empty, folder / "empty.bmp"));
     cBitMap refused;
-    refused.MakeNew(4, 4, 8);
+    forms::MakeNewBitmap(refused, 4, 4, 8);
     dialogs.shown.clear();
-    EXPECT_FALSE(refused.Save(folder / "refused.bmp"));
+    EXPECT_FALSE(forms::SaveBitmap(refused, folder / "refused.bmp"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Error!");
     EXPECT_TRUE(FolderEntries(folder.path()).empty());
@@ -213,19 +213,19 @@ TEST_F(BmpFile, ADrawnBitmapComesBackFromItsFileUnchanged) {
     for (std::int32_t depth : {16, 24, 32}) {
         SCOPED_TRACE(depth);
         cBitMap drawn;
-        drawn.MakeNew(3, 5, depth);
+        forms::MakeNewBitmap(drawn, 3, 5, depth);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x) {
                 std::uint8_t blend = 255;
                 drawn.SetPixel(x, y, 50 * x, 80 * y, 8 * (x + y), x + y, blend);
             }
         const std::string path = folder / ("round-trip-" + std::to_string(depth) + ".bmp");
-        ASSERT_TRUE(drawn.Save(path));
+        ASSERT_TRUE(forms::SaveBitmap(drawn, path));
         testing::WriteFuzzSeed("bmp_load", "round-trip-" + std::to_string(depth),
                                ReadWholeFile(path));
 
         cBitMap loaded;
-        loaded.Load(path);
+        forms::LoadBitmap(loaded, path);
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_EQ(EncodeInfoHeader(loaded.bmi().bmiHeader),
                   EncodeInfoHeader(drawn.bmi().bmiHeader));
@@ -258,7 +258,7 @@ TEST_F(BmpFile, LoadTakesTheFileRowsAndHeaderAsStored) {
         SCOPED_TRACE(c.name);
         const std::string path = Write(std::string(c.name) + ".bmp", c.layout.Encode());
         cBitMap bmp;
-        bmp.Load(path);
+        forms::LoadBitmap(bmp, path);
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_EQ(BitsOf(bmp), c.bits);
         const platform::BITMAPINFOHEADER& h = bmp.bmi().bmiHeader;
@@ -274,7 +274,7 @@ TEST_F(BmpFile, LoadTakesTheFileRowsAndHeaderAsStored) {
 
 TEST_F(BmpFile, TheSectionOfALoadedBitmapHoldsItsPicture) {
     cBitMap bmp;
-    bmp.Load(Write("24-bit.bmp", Good24().Encode()));
+    forms::LoadBitmap(bmp, Write("24-bit.bmp", Good24().Encode()));
     const platform::HDC target = Target(2, 2);
     ASSERT_TRUE(platform::BitBlt(target, 0, 0, 2, 2, bmp.hDC(), 0, 0, platform::SRCCOPY));
     // The bottom stored row (1, 2, 3 | 4, 5, 6) is the picture's row 1.
@@ -285,11 +285,11 @@ TEST_F(BmpFile, TheSectionOfALoadedBitmapHoldsItsPicture) {
 TEST_F(BmpFile, LoadAgainWithoutANameReadsTheSameFile) {
     const std::string path = Write("24-bit.bmp", Good24().Encode());
     cBitMap bmp;
-    bmp.Load(path);
+    forms::LoadBitmap(bmp, path);
     FileLayout changed = Good24();
     changed.pixels[0] = 99;
     folder.Write("24-bit.bmp", changed.Encode());
-    bmp.Load("");
+    forms::LoadBitmap(bmp, "");
     EXPECT_EQ(bmp.Bits()[0], 99);
     EXPECT_EQ(bmp.FileName(), path);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -303,7 +303,7 @@ TEST_F(BmpFile, AMissingFileIsReportedAndTheBitmapKept) {
     const std::string missing = folder / "gone.bmp";
     for (const std::string& name : {missing, folder.path()}) {
         dialogs.shown.clear();
-        bmp.Load(name);
+        forms::LoadBitmap(bmp, name);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, name + "\r\n\r\nThis file does not exist.");
         EXPECT_EQ(dialogs.shown[0].title, "Whoops");
@@ -316,7 +316,7 @@ TEST_F(BmpFile, AMissingFileIsReportedAndTheBitmapKept) {
     }
     // With no name at all, the name quoted is the empty one.
     dialogs.shown.clear();
-    bmp.Load("");
+    forms::LoadBitmap(bmp, "");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "\r\n\r\nThis file does not exist.");
 }
@@ -343,7 +343,7 @@ TEST_F(BmpFile, AFileThatIsNoBitmapIsReportedAndTheBitmapKept) {
         const Bytes before = BitsOf(bmp);
         dialogs.shown.clear();
         const std::string path = Write(c.name, c.bytes);
-        bmp.Load(path);
+        forms::LoadBitmap(bmp, path);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, path + "\r\n\r\n" + c.what);
         EXPECT_EQ(dialogs.shown[0].title, "Error!");
@@ -369,8 +369,9 @@ TEST_F(BmpFile, AHeaderThatIsNotTakenLeavesTheRefusedState) {
     const Case cases[] = {
         {"8-bit", with([](FileLayout& f) { f.bitCount = 8; }), kDepthNotSupported},
         {"1-bit", with([](FileLayout& f) { f.bitCount = 1; }), kDepthNotSupported},
-        {"largest-everything",
-         with([](FileLayout& f) { f.bitCount = 0xFFFF, f.width = INT32_MAX, f.height = INT32_MAX; }),
+        {"largest-everything", with([](FileLayout& f) {
+             f.bitCount = 0xFFFF, f.width = INT32_MAX, f.height = INT32_MAX;
+         }),
          kDepthNotSupported},
         {"core-header", with([](FileLayout& f) { f.headerSize = 12; }),
          "Bitmap header not supported! Must be the 40-byte header."},
@@ -407,7 +408,7 @@ TEST_F(BmpFile, AHeaderThatIsNotTakenLeavesTheRefusedState) {
         const Bytes before = BitsOf(bmp);
         dialogs.shown.clear();
         const std::string path = Write(std::string(c.name) + ".bmp", c.layout.Encode());
-        bmp.Load(path);
+        forms::LoadBitmap(bmp, path);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, c.message);
         EXPECT_EQ(dialogs.shown[0].title, "");
@@ -422,7 +423,7 @@ TEST_F(BmpFile, AHeaderThatIsNotTakenLeavesTheRefusedState) {
         EXPECT_EQ(platform::LiveSections(), sections);
 
         // A good file makes it Ready again.
-        bmp.Load(Write("24-bit.bmp", Good24().Encode()));
+        forms::LoadBitmap(bmp, Write("24-bit.bmp", Good24().Encode()));
         EXPECT_NE(bmp.hDC(), 0u);
         EXPECT_EQ(bmp.Width(), 2);
     }
@@ -432,9 +433,9 @@ TEST_F(BmpFile, LoadKeepsOrderStateAndMakeNewKeepsTheFileResolution) {
     cBitMap bmp;
     Draw(bmp);
     bmp.ZOrder(3);
-    bmp.Load(Write("24-bit.bmp", Good24().Encode()));
+    forms::LoadBitmap(bmp, Write("24-bit.bmp", Good24().Encode()));
     EXPECT_EQ(bmp.OrderState(), 3);
-    bmp.MakeNew(4, 4, 24);
+    forms::MakeNewBitmap(bmp, 4, 4, 24);
     EXPECT_EQ(bmp.OrderState(), 0);
     EXPECT_EQ(bmp.bmi().bmiHeader.biXPelsPerMeter, 2835);
     EXPECT_EQ(bmp.bmi().bmiHeader.biSizeImage, 48u);
@@ -447,13 +448,13 @@ TEST_F(BmpFile, ThousandsOfCyclesLeaveNoHandleBehind) {
     const std::string eight = Write("8-bit.bmp", eightBits.Encode());
     for (int i = 0; i < 3000; ++i) {
         auto bmp = std::make_unique<cBitMap>();
-        bmp->MakeNew(4, 4, 24);
-        bmp->MakeNew(2, 2, 32);
-        bmp->Load(good);
+        forms::MakeNewBitmap(*bmp, 4, 4, 24);
+        forms::MakeNewBitmap(*bmp, 2, 2, 32);
+        forms::LoadBitmap(*bmp, good);
         ASSERT_EQ(platform::LiveContexts(), contexts + 1);
         ASSERT_EQ(platform::LiveSections(), sections + 1);
-        if (i % 2 == 0) bmp->Load(eight);
-        if (i % 3 == 0) bmp->MakeNew(1, 1, 16);
+        if (i % 2 == 0) forms::LoadBitmap(*bmp, eight);
+        if (i % 3 == 0) forms::MakeNewBitmap(*bmp, 1, 1, 16);
     }
     dialogs.shown.clear();
 }

@@ -3,6 +3,8 @@
 // as `ulimit -v` would.
 #include <gtest/gtest.h>
 
+#include "forms/bitmap_commands.h"
+
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,8 +58,8 @@ TEST(MemoryLimit, ALoadedPictureIsHeldOnceAndOneThatCannotBeHeldIsRefused) {
         platform::ScriptedDialogs dialogs;
         platform::ScopedDialogs scope(dialogs);
         cBitMap bmp;
-        bmp.MakeNew(2, 2, 24);
-        bmp.Load(path);
+        forms::MakeNewBitmap(bmp, 2, 2, 24);
+        forms::LoadBitmap(bmp, path);
         if (expectLoaded) return bmp.HasImage() && bmp.Width() == 16384 && dialogs.shown.empty();
         // Refused with the error box; the earlier picture is kept.
         return dialogs.shown.size() == 1 && dialogs.shown[0].title == "Error!" &&
@@ -74,7 +76,7 @@ TEST(MemoryLimit, MakeNewRefusesAPictureItCannotHold) {
                                    platform::ScriptedDialogs dialogs;
                                    platform::ScopedDialogs scope(dialogs);
                                    cBitMap bmp;
-                                   bmp.MakeNew(16384, 4096, 24);  // 201 MB
+                                   forms::MakeNewBitmap(bmp, 16384, 4096, 24);  // 201 MB
                                    return !bmp.HasImage() && dialogs.shown.size() == 1 &&
                                           dialogs.shown[0].text == kMemoryNotAvailable &&
                                           bmp.Width() == 4096;

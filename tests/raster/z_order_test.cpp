@@ -41,7 +41,7 @@ using ZOrder = RasterTest;
 
 TEST_F(ZOrder, TheFourByFourSequences) {
     cBitMap bmp;
-    bmp.MakeNew(4, 4, 24);
+    EXPECT_TRUE(bmp.MakeNew(4, 4, 24));
     Label(bmp);
     bmp.ZOrder(1);
     EXPECT_EQ(LabelsOf(bmp), (Labels{5, 7, 13, 15, 4, 6, 12, 14, 1, 3, 9, 11, 0, 2, 8, 10}));
@@ -63,7 +63,7 @@ TEST_F(ZOrder, TheFourByFourSequences) {
 
 TEST_F(ZOrder, ACallForTheCurrentArrangementDoesNothing) {
     cBitMap bmp;
-    bmp.MakeNew(4, 4, 24);
+    EXPECT_TRUE(bmp.MakeNew(4, 4, 24));
     Label(bmp);
     bmp.ZOrder(0);
     EXPECT_EQ(LabelsOf(bmp), (Labels{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
@@ -86,7 +86,7 @@ TEST_F(ZOrder, ACallForTheCurrentArrangementDoesNothing) {
 
 TEST_F(ZOrder, AtThirtyTwoBitsEveryPositionKeepsItsFourthByte) {
     cBitMap bmp;
-    bmp.MakeNew(4, 4, 32);
+    EXPECT_TRUE(bmp.MakeNew(4, 4, 32));
     Label(bmp);
     bmp.ZOrder(1);
     EXPECT_EQ(LabelsOf(bmp), (Labels{5, 7, 13, 15, 4, 6, 12, 14, 1, 3, 9, 11, 0, 2, 8, 10}));
@@ -99,7 +99,7 @@ TEST_F(ZOrder, AGatherVisitsCellsByInterleavedBits) {
     // come back in reverse order.
     const int W = 8;
     cBitMap bmp;
-    bmp.MakeNew(W, W, 32);
+    EXPECT_TRUE(bmp.MakeNew(W, W, 32));
     bmp.ZOrder(1);
     Label(bmp);
     bmp.ZOrder(0);
@@ -131,7 +131,7 @@ TEST_F(ZOrder, PicturesOutsideItsLimitsAreLeftAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cBitMap bmp;
-        bmp.MakeNew(c.height, c.width, c.depth);
+        EXPECT_EQ(bmp.MakeNew(c.height, c.width, c.depth).ok(), c.depth != 8);
         Label(bmp);
         const std::vector<std::uint8_t> before(bmp.Bits().begin(), bmp.Bits().end());
         bmp.ZOrder(1);
@@ -147,7 +147,7 @@ TEST_F(ZOrder, PicturesOutsideItsLimitsAreLeftAlone) {
 
 TEST_F(ZOrder, AOnePixelThirtyTwoBitPictureIsItsOwnSequence) {
     cBitMap bmp;
-    bmp.MakeNew(1, 1, 32);
+    EXPECT_TRUE(bmp.MakeNew(1, 1, 32));
     Label(bmp);
     bmp.ZOrder(1);
     EXPECT_EQ(LabelsOf(bmp), Labels{0});

@@ -114,7 +114,7 @@ TEST_F(ArtPictures, CompleteSheetsHoldEveryTileInItsPlace) {
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width) * rows * c.tileSize * 3);
         for (int n : {0, 1, c.columns, c.count - 1}) {
             raster::cBitMap one;
-            one.MakeNew(c.tileSize, c.tileSize, 24);
+            EXPECT_TRUE(one.MakeNew(c.tileSize, c.tileSize, 24));
             const auto t = static_cast<std::int16_t>(n);
             if (c.tileSize == 16) reference.WriteTile16x16(one, t, 0, 0, 0);
             if (c.tileSize == 128) reference.WriteTile128x128(one, t, 0, 0);
@@ -178,7 +178,7 @@ TEST(ElevenBitPatterns, AMappingWithBit10DrawsPattern1024PlusNInEveryOutput) {
 
     // The preview.
     raster::cBitMap preview;
-    preview.MakeNew(16, 16, 24);
+    EXPECT_TRUE(preview.MakeNew(16, 16, 24));
     Compositor(*art).WriteTile16x16(preview, 7, 0, 0, 0);
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     preview.GetPixel(9, 9, r, g, b, a);

@@ -52,8 +52,8 @@ std::unique_ptr<LevelArt> RandomArt(unsigned seed) {
 struct Pair {
     cBitMap fast, reference;
     Pair(int width, int height, int depth, unsigned seed) {
-        fast.MakeNew(height, width, depth);
-        reference.MakeNew(height, width, depth);
+        EXPECT_TRUE(fast.MakeNew(height, width, depth));
+        EXPECT_TRUE(reference.MakeNew(height, width, depth));
         std::mt19937 random(seed);
         auto bits = fast.Bits();
         for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = std::uint8_t(random());
@@ -144,7 +144,7 @@ protected:
                 art->Pallete[line][k] = {std::uint8_t(10 * line + k), std::uint8_t(k), 200};
         art->Tiles8x8[1].at(0, 0) = 5;
         art->Tiles8x8[2].at(7, 0) = 5;
-        bitmap.MakeNew(64, 64, 24);
+        EXPECT_TRUE(bitmap.MakeNew(64, 64, 24));
     }
 
     // The colour index of pixel (x, y), read back through its palette line.
@@ -198,7 +198,7 @@ TEST_F(Scene, ACellFlipStaysInItsOwnSquare) {
 }
 
 TEST_F(Scene, ClippingAndPriority) {
-    bitmap.MakeNew(8, 8, 24);
+    EXPECT_TRUE(bitmap.MakeNew(8, 8, 24));
     art->Tiles8x8[2].at(4, 0) = 7;
     compositor.WriteTile8x8(bitmap, 2, -4, 0, 0, 0, 0, 0);
     EXPECT_EQ(Index(0, 0, 0), 7);  // pattern column 4
@@ -211,8 +211,8 @@ TEST_F(Scene, ClippingAndPriority) {
 
     art->Tiles16x16[9].Mappings.fill({0, 1, 0, 0});
     cBitMap withPriority;
-    withPriority.MakeNew(16, 16, 24);
-    bitmap.MakeNew(16, 16, 24);
+    EXPECT_TRUE(withPriority.MakeNew(16, 16, 24));
+    EXPECT_TRUE(bitmap.MakeNew(16, 16, 24));
     compositor.WriteTile16x16(bitmap, 9, 0, 0, 0);
     for (auto& m : art->Tiles16x16[9].Mappings) m.Priority = 1;
     compositor.WriteTile16x16(withPriority, 9, 0, 0, 0);
@@ -235,7 +235,7 @@ TEST(DrawTileFamily, PaintsWhatTheWriteFamilyWrites) {
     const auto art = RandomArt(99);
     const Compositor compositor(*art);
     cBitMap bitmap;
-    bitmap.MakeNew(260, 270, 24);
+    EXPECT_TRUE(bitmap.MakeNew(260, 270, 24));
     const platform::HDC target = platform::CreateTargetSurface(270, 260);
     compositor.WriteTile256x256(bitmap, 17, 5, -3);
     compositor.DrawTile256x256(target, 17, 5, -3);

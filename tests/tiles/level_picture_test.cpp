@@ -45,7 +45,7 @@ TEST(LevelPicture, IsEveryCellsLargeTileDrawnByTheCompositorOneByOne) {
         ASSERT_EQ(picture.Width(), 3 * size);
         ASSERT_EQ(picture.Height(), 2 * size);
         raster::cBitMap expected;
-        expected.MakeNew(2 * size, 3 * size, 24);
+        EXPECT_TRUE(expected.MakeNew(2 * size, 3 * size, 24));
         const ReferenceCompositor reference(*art);
         const levelart::PalColor blank = art->Pallete[0][0];
         for (int r = 0; r < 2; ++r)

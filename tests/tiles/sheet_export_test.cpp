@@ -26,7 +26,7 @@ using testing::MemorySink;
 std::vector<std::uint8_t> ReferenceFile(const levelart::LevelArt& art, SheetFile file) {
     const Sheet sheet = SheetOf(file);
     raster::cBitMap bitmap;
-    bitmap.MakeNew(sheet.height, sheet.width, 24);
+    EXPECT_TRUE(bitmap.MakeNew(sheet.height, sheet.width, 24));
     const ReferenceCompositor reference(art);
     for (int n = sheet.first; n <= sheet.last; ++n) {
         const auto tile = static_cast<std::int16_t>(n);

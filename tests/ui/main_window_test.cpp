@@ -239,8 +239,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const tiles::Compositor compositor(vars->art);
         raster::cBitMap column, tile;
-        column.MakeNew(128, 64, 24);
-        tile.MakeNew(128, 128, 24);
+        QVERIFY(column.MakeNew(128, 64, 24).ok());
+        QVERIFY(tile.MakeNew(128, 128, 24).ok());
         for (int i = 0; i < 9; ++i)
             compositor.WriteTile16x16(column, std::int16_t(i), 0, std::int16_t(17 * i), 0);
         compositor.WriteTile128x128(tile, 0, 0, 0);

@@ -74,7 +74,7 @@ TEST_F(Win32WindowTest, ScrollBarsRepaintTheirPictureBoxes) {
     }
     // The previews show the tiles at the values the bars reached (12 each), as drawn afresh.
     raster::cBitMap tile;
-    tile.MakeNew(256, 256, 24);
+    EXPECT_TRUE(tile.MakeNew(256, 256, 24));
     compositor.WriteTile256x256(tile, 12, 0, 0);
     EXPECT_TRUE(BitmapArea(tile, 256, 256) == BitmapArea(*main->form().bmp256x256(), 256, 256));
 }
@@ -90,7 +90,7 @@ TEST_F(Win32WindowTest, ALoadShowsItsArtBeforeAnyScroll) {
                  {"Picture2", &forms::MainForm::bmp128x128}};
     tiles::Compositor compositor(vars.art);
     raster::cBitMap column;
-    column.MakeNew(128, 64, 24);
+    EXPECT_TRUE(column.MakeNew(128, 64, 24));
     for (int i = 0; i < 9; ++i)
         compositor.WriteTile16x16(column, std::int16_t(i), 0, std::int16_t(17 * i), 0);
     EXPECT_TRUE(BitmapArea(column, 64, 128) == BitmapArea(*main->form().bmp16x16(), 64, 128));
