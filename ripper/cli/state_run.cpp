@@ -82,15 +82,15 @@ Result<LoadedState> LoadState(const std::string& path, const StateRequest& reque
     reporter.Detail(path, FormatWords(loaded.state));
     loaded.kind =
         request.kind ? *request.kind : RIPPER_TRY(Recognised(path, loaded.state, reporter));
-    if (loaded.kind == LoadAs::SonicCD && request.mmd.empty())
+    const bool needsMmd = levelart::BlocksOf(loaded.kind).largeTilesInMmd;
+    if (needsMmd && request.mmd.empty())
         return Error{path,
                      "This is a Sonic CD save state, whose 256x256 tiles are in an MMD "
                      "file: give it with --mmd FILE."};
     loaded.art = std::make_unique<levelart::LevelArt>();
     // The tables are this state's own, and gone if it fails: they are filled in place.
     RIPPER_TRY(levelart::RipStateImageInPlace(*loaded.art, loaded.state, path, loaded.kind,
-                                              loaded.kind == LoadAs::SonicCD ? request.mmd : "",
-                                              request.source));
+                                              needsMmd ? request.mmd : "", request.source));
     if (loaded.state.format == savestate::Format::Unknown)
         reporter.About(path, savestate::kUnknownFormat);
     if (const char* notice = levelart::NoticeOf(loaded.kind)) reporter.Once(notice);

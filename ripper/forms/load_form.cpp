@@ -1,6 +1,7 @@
 #include "forms/load_form.h"
 
 #include "levelart/kind_recognition.h"
+#include "levelart/kinds.h"
 #include "levelart/load_sequence.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -12,11 +13,16 @@ namespace {
 
 std::vector<std::string> KindItems() {
     std::vector<std::string> items;
-    for (levelart::LoadAs kind : levelart::kAllKinds) items.emplace_back(levelart::ItemText(kind));
+    for (levelart::LoadAs kind : levelart::AllKinds()) items.emplace_back(levelart::ItemText(kind));
     return items;
 }
 
 }  // namespace
+
+void AddFolderKinds() {
+    for (const Error& refused : levelart::AddKindFolders())
+        platform::ReportError(refused, " The kind was not added.");
+}
 
 std::vector<platform::FileFilter> SaveStateFilters() {
     return {{"Gens Savestate", "*.gs?"},

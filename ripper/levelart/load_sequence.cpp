@@ -8,6 +8,7 @@
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
 #include "levelart/kind_recognition.h"
+#include "levelart/kinds.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
@@ -28,7 +29,7 @@ void ShowNotice(LoadAs kind) {
 }
 
 // The CD kind's large tiles come from an MMD file the user picks now.
-void RipMmdTiles(RipContext& context, LevelArt& staged) {
+void RipMmdTiles(RipContext& context, LevelArt& staged, LoadAs kind) {
     const platform::FileDialogSetup setup{
         platform::ProgramFolder(), "Open a Sonic CD MMD File", {{"Sonic CD MMD File", "*.mmd"}}};
     const std::string path = platform::CurrentDialogs().OpenFile(setup);
@@ -36,36 +37,20 @@ void RipMmdTiles(RipContext& context, LevelArt& staged) {
     context.MmdPath = path;
     const Result<std::vector<std::uint8_t>> mmd = ReadMmd(path);
     if (!mmd) return platform::ReportError(mmd.error(), kLargeTilesKept);
-    RipTiles256x256(*mmd, LoadAs::SonicCD, staged);
+    RipTiles256x256(*mmd, kind, staged);
 }
 
 }  // namespace
 
 std::optional<LoadAs> KindFromText(const std::string& text) {
-    for (LoadAs kind : kAllKinds)
+    for (LoadAs kind : AllKinds())
         if (text == ItemText(kind)) return kind;
     return std::nullopt;
 }
 
 const char* NoticeOf(LoadAs kind) {
-    switch (kind) {
-        case LoadAs::Sonic1:
-            return "Support with Sonic 1 it's possible thanks to Brannock. Go and give thanks to "
-                   "him! Thanks a lot! :D";
-        case LoadAs::SonicCrackers:
-            return "Support with Sonic Crackers hasn't been added completely. It may not work on "
-                   "all the savestates and only displays High Layer";
-        case LoadAs::SonicCD:
-            return "Sonic CD support is in a very early beta: there is no documentation or "
-                   "hacking guide for the game to work from. The palette, the 8x8 tile data and "
-                   "the 16x16 mapping data are supported, but the 128x128 data is still missing. "
-                   "If you can help with it, or would like the other data addresses, please get "
-                   "in touch through the contact details in the About box.";
-        case LoadAs::Sonic2:
-        case LoadAs::Sonic3:
-            return nullptr;
-    }
-    return nullptr;
+    const std::string& notice = Describe(kind).notice;
+    return notice.empty() ? nullptr : notice.c_str();
 }
 
 void ReportShiftFallback() {
@@ -96,7 +81,7 @@ Result<void> RipStateImageInPlace(LevelArt& fresh, const savestate::StateImage& 
     std::vector<std::uint8_t> mmd;
     if (BlocksOf(kind).largeTilesInMmd) mmd = RIPPER_TRY(ReadMmd(mmdPath));
     RIPPER_TRY(DecodeSaveState(state.gens, kind, fresh, statePath, source));
-    if (BlocksOf(kind).largeTilesInMmd) RIPPER_TRY(DecodeMmd(mmd, fresh, mmdPath));
+    if (BlocksOf(kind).largeTilesInMmd) RIPPER_TRY(DecodeMmd(mmd, fresh, mmdPath, kind));
     return {};
 }
 
@@ -130,7 +115,7 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
     RipTiles8x8(state, kind, *staged);
     RipTiles16x16(state, kind, *staged);
     if (BlocksOf(kind).largeTilesInMmd)
-        RipMmdTiles(vars.context, *staged);
+        RipMmdTiles(vars.context, *staged, kind);
     else if (Fills256x256(kind))
         RipTiles256x256(state, kind, *staged);
     else

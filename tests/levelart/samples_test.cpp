@@ -24,7 +24,7 @@ TEST(Samples, EachKindDecodesBackToTheArt) {
     const std::unique_ptr<LevelArt> model = MakeSampleArt();
     platform::ScriptedDialogs dialogs;
     platform::ScopedDialogs scope(dialogs);
-    for (LoadAs kind : levelart::kAllKinds) {
+    for (LoadAs kind : levelart::kBuiltInKinds) {
         auto vars = std::make_unique<ModVars>();
         dialogs.files = {folder / kSampleMmdName};
         ASSERT_TRUE(LoadSaveState(*vars, folder / SampleFileName(kind), levelart::ItemText(kind)));
