@@ -124,7 +124,8 @@ Result<LevelLayout> ReadLevelLayout(std::span<const std::uint8_t> state, LoadAs 
     if (d.layoutRomPointer) {
         if (rom.empty())
             return Error{file, "The level layout of " + KindWords(kind) +
-                                   " lies in the game's ROM: give the ROM with --rom FILE."};
+                                   " lies in the game's ROM, which the save state does not "
+                                   "hold: give the ROM with ripper-cli level --rom FILE."};
         const std::uint32_t address = LayoutRomAddress(state, kind);
         const std::uint32_t bytes = d.layout == LayoutFormat::Sonic1 ? 0x400 : 0x1000;
         if (address >= rom.size() || rom.size() - address < bytes)

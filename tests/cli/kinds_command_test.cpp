@@ -74,7 +74,7 @@ TEST_F(KindFiles, ALevelInTheRomWithoutTheRomOrWithAnotherFileIsRefused) {
     const struct {
         std::vector<std::string> rom;
         std::string said;
-    } cases[] = {{{}, "give the ROM with --rom FILE"},
+    } cases[] = {{{}, "give the ROM with ripper-cli level --rom FILE"},
                  {{"--rom", notes}, "This is not a Mega Drive ROM image"}};
     for (const auto& c : cases) {
         std::vector<std::string> args = {"level", "--kind-file", kindFile, "--out", out / "x"};
