@@ -99,13 +99,14 @@ Result<LoadAs> KindRegistry::AddFile(const std::string& path) {
 std::vector<Error> KindRegistry::AddFolder(const std::string& folder) {
     std::vector<Error> refused;
     std::error_code error;
-    std::vector<std::filesystem::path> files;
+    std::vector<std::string> files;
     for (std::filesystem::directory_iterator it(PathOf(folder), error), end; !error && it != end;
          it.increment(error))
-        if (it->path().extension() == ".toml") files.push_back(it->path());
+        if (it->path().extension() == ".toml") files.push_back(Utf8(it->path().filename()));
     std::sort(files.begin(), files.end());
-    for (const std::filesystem::path& file : files)
-        if (Result<LoadAs> added = AddFile(Utf8(file)); !added)
+    // Named as the folder was, with the program's own separator, as every path it prints.
+    for (const std::string& file : files)
+        if (Result<LoadAs> added = AddFile(folder + "/" + file); !added)
             refused.push_back(std::move(added).error());
     return refused;
 }
