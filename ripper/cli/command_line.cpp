@@ -89,6 +89,8 @@ void AddKindFileOption(CLI::App& app, std::vector<std::string>& files) {
     app.add_option("--kind-file", files,
                    "A kind file (TOML) describing a kind beside the built-in ones, such as a "
                    "hack's; may be given more than once.")
+        // One file each time it is given: the save states that follow are no kind files.
+        ->allow_extra_args(false)
         ->check(kNotEmpty);
 }
 

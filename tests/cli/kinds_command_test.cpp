@@ -104,6 +104,11 @@ TEST_F(KindFiles, KindsListsEveryKindAndShowsItsFile) {
     const Outcome hack = Cli({"kinds", "--kind-file", kindFile, "--show", "sonic1-two-eight"});
     EXPECT_EQ(hack.out, Text(ReadWholeFile(kindFile)));
 
+    // A kind file takes one value: the save states after it are save states.
+    const Outcome info = Cli({"info", "--kind-file", kindFile, state});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("recognised as a Sonic 1 Two-Eight save state"), std::string::npos);
+
     const Outcome unknown = Cli({"kinds", "--show", "sonic4"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.out, "");
