@@ -35,6 +35,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT RIPPE
     endif()
     install(TARGETS ${RIPPER_PROGRAMS} RUNTIME DESTINATION ${RIPPER_PRIVATE_DIR})
     install(TARGETS Vexbit LIBRARY DESTINATION ${RIPPER_PRIVATE_DIR})
+    # The shipped kind files, in kinds/ beside the programs, where they look for them.
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/kinds/ DESTINATION ${RIPPER_PRIVATE_DIR}/kinds
+            FILES_MATCHING PATTERN "*.toml")
 
     # Relative links: bin/<program> to the program, and one beside the programs to each sample,
     # where the load dialog's browse opens. The samples are whatever make-samples wrote.
@@ -171,6 +174,7 @@ if(WIN32 AND NOT RIPPER_SANITIZE)
     install(TARGETS ${RIPPER_PROGRAMS} RUNTIME DESTINATION .)
     install(FILES ${RIPPER_BIN_DIR}/Vexbit.dll ${RIPPER_PACKAGING_BINARY}/README.txt
             DESTINATION .)
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/kinds/ DESTINATION kinds FILES_MATCHING PATTERN "*.toml")
     file(CONFIGURE OUTPUT ${RIPPER_PACKAGING_BINARY}/install_samples.cmake @ONLY CONTENT [[
 file(GLOB samples "@RIPPER_SAMPLE_SOURCE@/sample-*.gs0" "@RIPPER_SAMPLE_SOURCE@/sample-*.mmd")
 if(NOT samples)

@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3) return 0;
     const std::uint8_t selector = data[0], place = data[1];
     const std::span<const std::uint8_t> bytes(data + 2, size - 2);
-    const auto kind = static_cast<levelart::LoadAs>(selector % levelart::kKinds);
-    const auto file = static_cast<tiles::SheetFile>((selector / levelart::kKinds) % 5);
+    const auto kind = static_cast<levelart::LoadAs>(selector % levelart::kBuiltInKindCount);
+    const auto file = static_cast<tiles::SheetFile>((selector / levelart::kBuiltInKindCount) % 5);
     const bool whole = (selector & 0x80) != 0;
 
     // The tables stay from one input to the next: a whole state decodes one table chosen by the

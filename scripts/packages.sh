@@ -4,7 +4,7 @@ BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
     qt6-base-dev
-    libisal-dev libspng-dev libcli11-dev zlib1g-dev libz-mingw-w64-dev
+    libisal-dev libspng-dev libcli11-dev libtomlplusplus-dev zlib1g-dev libz-mingw-w64-dev
     tiled libxml2-utils
     fonts-liberation2
     nasm gcc-mingw-w64-i686 g++-multilib qemu-user

@@ -61,6 +61,7 @@ expected=(usr/bin/ripper usr/bin/ripper-cli "$lib/ripper" "$lib/ripper-cli" "$li
           usr/share/man/man1/ripper.1.gz usr/share/doc/kestova-ripper/copyright
           usr/share/doc/kestova-ripper/README.md usr/share/doc/kestova-ripper/changelog.gz)
 for name in "${sample_names[@]}"; do expected+=("$samples/$name" "$lib/$name"); done
+expected+=("$lib/kinds/sonic1-two-eight.toml")
 for size in "${icon_sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/kestova-ripper.png")
 done
@@ -154,6 +155,12 @@ for sheet in tiles16x16.bmp:785718 tiles256x256_1.bmp:12582966 tiles256x256_2.bm
     fi
     grep -qxF "$out/$file" "$scratch/rip.out" || fail "ripper-cli did not print $out/$file"
 done
+
+# The shipped kind files are found beside the installed programs.
+env -u LD_LIBRARY_PATH "$cli" kinds >"$scratch/kinds.out" 2>"$scratch/kinds.err" ||
+    fail "ripper-cli kinds failed: $(cat "$scratch/kinds.err")"
+grep -qF "sonic1-two-eight: \"Sonic 1 Two-Eight Save State\" ($root/$lib/kinds/sonic1-two-eight.toml)" \
+    "$scratch/kinds.out" || fail "ripper-cli kinds does not list the shipped kind: $(cat "$scratch/kinds.out")"
 
 # The window program starts (its libraries and Qt's plugins are found) and keeps running until
 # it is stopped: status 124 is timeout's.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "levelart/decoders.h"
+#include "levelart/kinds.h"
 #include "platform/files.h"
 
 namespace ripper::samples {
@@ -428,9 +429,34 @@ std::string SampleFileName(LoadAs kind) {
     return {};
 }
 
+std::string TwoEightKindFile() {
+    return std::string(RIPPER_SOURCE_KINDS) + "/sonic1-two-eight.toml";
+}
+
+TwoEightSample MakeTwoEightSample() {
+    const Result<LoadAs> kind = levelart::RunKinds().AddFile(TwoEightKindFile());
+    if (!kind) std::abort();  // the shipped file is tested to read
+    TwoEightSample sample{*kind, EncodeSaveState(*MakeSampleArt(), *kind), {}};
+    // The pointers to the foreground's and the background's first rows, at $FFA400 and $FFA404.
+    const std::pair<std::uint32_t, std::uint32_t> pointers[] = {{0xFFA400, kTwoEightLayout},
+                                                                {0xFFA404, kTwoEightLayout + 0x80}};
+    for (const auto& [ram, row] : pointers) {
+        PutWord(sample.state, levelart::GensOffset(ram), row >> 16);
+        PutWord(sample.state, levelart::GensOffset(ram) + 2, row & 0xFFFF);
+    }
+    // A ROM: its header names the system, and the layout lies where the pointer says, in the
+    // Sonic 2 sample's shape.
+    sample.rom.assign(kTwoEightLayout + 0x2000, 0);
+    const std::string system = "SEGA MEGA DRIVE ";
+    std::copy(system.begin(), system.end(), sample.rom.begin() + 0x100);
+    const std::vector<std::uint8_t> layout = MakeSampleLayout(LoadAs::Sonic2)->bytes;
+    std::copy(layout.begin(), layout.end(), sample.rom.begin() + kTwoEightLayout);
+    return sample;
+}
+
 bool WriteSamples(const std::string& folder, std::string& error) {
     const std::unique_ptr<LevelArt> art = MakeSampleArt();
-    for (LoadAs kind : levelart::kAllKinds) {
+    for (LoadAs kind : levelart::kBuiltInKinds) {
         const std::string path = folder + "/" + SampleFileName(kind);
         if (Result<void> written = platform::WriteFileSafely(path, EncodeSaveState(*art, kind));
             !written) {

@@ -61,6 +61,20 @@ std::vector<std::uint8_t> EncodeMmd(const LevelArt& art);
 std::string SampleFileName(LoadAs kind);
 inline constexpr const char* kSampleMmdName = "sample-cd.mmd";
 
+// Sonic 1 with 128x128 large tiles, as the Two-Eight disassembly builds it: the kind of the
+// shipped kind file (added to the run's kinds), a save state of the sample art in its shape, and
+// the ROM that holds its layout (the Sonic 2 sample's, at kTwoEightLayout) where the state's RAM
+// says.
+struct TwoEightSample {
+    LoadAs kind;
+    std::vector<std::uint8_t> state;
+    std::vector<std::uint8_t> rom;
+};
+inline constexpr std::uint32_t kTwoEightLayout = 0x12340;
+// The shipped kind file's path (in the source tree's kinds/).
+std::string TwoEightKindFile();
+TwoEightSample MakeTwoEightSample();
+
 // Writes the five save states and the MMD file into folder; false with the reason.
 bool WriteSamples(const std::string& folder, std::string& error);
 

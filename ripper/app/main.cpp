@@ -2,6 +2,7 @@
 // window itself appears.
 #include <QApplication>
 
+#include "forms/load_form.h"
 #include "levelart/tables.h"
 #include "platform/dialogs.h"
 #include "ui/main_window.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     const ripper::platform::ScopedDialogs scope(dialogs);
     ripper::ui::frmMain window(ripper::levelart::RunModVars());
     dialogs.setParent(&window);
+    ripper::forms::AddFolderKinds();
     window.Form_Load();
     window.show();
     return app.exec();

@@ -1,5 +1,6 @@
 // ripper.exe: the Windows window program. The main window's start-up shows the load dialog
 // before the window itself appears.
+#include "forms/load_form.h"
 #include "levelart/tables.h"
 #include "platform/dialogs.h"
 #include "ui/win32/main_window.h"
@@ -17,6 +18,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ripper::ui::win32::MainWindow window(ripper::levelart::RunModVars());
     window.Open();
     if (window.hwnd() == nullptr) return 1;
+    ripper::forms::AddFolderKinds();
     window.Form_Load();
     window.Show();
     return ripper::ui::win32::RunMessageLoop(window);

@@ -7,10 +7,13 @@
 #include <sstream>
 
 #include "cli/info_command.h"
+#include "cli/kinds_command.h"
 #include "cli/level_command.h"
 #include "cli/map_command.h"
 #include "cli/rip_command.h"
 #include "cli/usage.h"
+#include "levelart/kinds.h"
+#include "levelart/level_layout.h"
 
 namespace ripper::cli {
 
@@ -18,20 +21,34 @@ namespace {
 
 using levelart::LoadAs;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+std::optional<LoadAs> KindNamed(const std::string& name) {
+    return levelart::RunKinds().Named(name);
 }
 
-std::optional<LoadAs> KindNamed(const std::string& name) {
-    static const char* const kShortNames[] = {"sonic1", "sonic2", "sonic3", "crackers", "cd"};
-    const std::string wanted = Lower(name);
-    for (LoadAs kind : levelart::kAllKinds)
-        if (wanted == Lower(levelart::ItemText(kind)) ||
-            wanted == kShortNames[static_cast<int>(kind)])
-            return kind;
-    return std::nullopt;
+// "sonic1, sonic2, sonic3, crackers or cd": the short names of every kind known.
+std::string ShortNames(const char* last) {
+    std::string names;
+    const std::vector<LoadAs> kinds = levelart::AllKinds();
+    for (std::size_t n = 0; n < kinds.size(); ++n)
+        names += (n == 0                  ? ""
+                  : n + 1 == kinds.size() ? last
+                                          : ", ") +
+                 levelart::Describe(kinds[n]).shortName;
+    return names;
+}
+
+// The words of text laid out in lines of at most 90 characters.
+std::string Wrapped(const std::string& text) {
+    std::string wrapped, line, word;
+    std::istringstream words(text);
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > 90) {
+            wrapped += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return wrapped + line;
 }
 
 // Digits alone, from 0 to max: no sign, no spaces, no other base.
@@ -65,7 +82,17 @@ struct ArtArguments {
     std::string kind, mmd, out = ".", format = "bmp", priority, paletteSource = "ram";
     bool transparent = false, quiet = false, verbose = false;
     CLI::Option* kindOption = nullptr;
+    std::vector<std::string> kindFiles;
 };
+
+void AddKindFileOption(CLI::App& app, std::vector<std::string>& files) {
+    app.add_option("--kind-file", files,
+                   "A kind file (TOML) describing a kind beside the built-in ones, such as a "
+                   "hack's; may be given more than once.")
+        // One file each time it is given: the save states that follow are no kind files.
+        ->allow_extra_args(false)
+        ->check(kNotEmpty);
+}
 
 // `tiled`: whether --format also takes tmx (a Tiled map, for the level).
 void AddArtOptions(CLI::App& app, ArtArguments& args, bool tiled = false) {
@@ -78,6 +105,7 @@ void AddArtOptions(CLI::App& app, ArtArguments& args, bool tiled = false) {
                        "What the save states are (see Kinds below); without it each is "
                        "recognised.")
             ->check(kNotEmpty);
+    AddKindFileOption(app, args.kindFiles);
     app.add_option("--mmd", args.mmd, "The MMD file of a Sonic CD save state.")->check(kNotEmpty);
     app.add_option("--out", args.out,
                    "The folder the files go to (default: the current one); with several "
@@ -115,12 +143,13 @@ void Resolve(const ArtArguments& args, StateRequest& request, Verbosity& verbosi
     if (args.kindOption->count() > 0) {
         request.kind = KindNamed(args.kind);
         if (!request.kind)
-            throw CLI::ValidationError("unknown kind '" + args.kind +
-                                       "'; use sonic1, sonic2, sonic3, crackers or cd");
-        if (request.kind == LoadAs::SonicCD && args.mmd.empty())
-            throw CLI::ValidationError(
-                "a Sonic CD save state needs its MMD file: give it with --mmd FILE");
-        if (request.kind != LoadAs::SonicCD && !args.mmd.empty())
+            throw CLI::ValidationError("unknown kind '" + args.kind + "'; use " +
+                                       ShortNames(" or "));
+        const bool needsMmd = levelart::Describe(*request.kind).largeTilesInMmd.has_value();
+        if (needsMmd && args.mmd.empty())
+            throw CLI::ValidationError(levelart::KindWords(*request.kind) +
+                                       " needs its MMD file: give it with --mmd FILE");
+        if (!needsMmd && !args.mmd.empty())
             throw CLI::ValidationError("--mmd is only for a Sonic CD save state (--kind cd)");
     }
     request.mmd = args.mmd;
@@ -141,12 +170,20 @@ void Resolve(const ArtArguments& args, StateRequest& request, Verbosity& verbosi
             args.priority == "low" ? tiles::PriorityFilter::Low : tiles::PriorityFilter::High;
 }
 
+// The kinds paragraph of the help: every kind the run knows.
+std::string KindsHelp() {
+    std::string names;
+    for (const LoadAs kind : levelart::AllKinds())
+        names += "\"" + levelart::Describe(kind).name + "\", ";
+    return Wrapped("Kinds: " + names + "or " + ShortNames(", ") +
+                   ", in any case (ripper-cli kinds lists them, with where each came from). "
+                   "Without --kind each state's kind is recognised from its tables, and said on "
+                   "stderr; a state whose kind is not clear is not ripped. The CD kind takes its "
+                   "256x256 tiles from the MMD file given with --mmd.") +
+           "\n";
+}
+
 constexpr const char* kFooter =
-    "Kinds: \"Sonic 1 Save State\", \"Sonic 2 Save State\", \"Sonic 3 Save State\",\n"
-    "\"Sonic Crackers Save State\", \"Sonic CD Save State\", or sonic1, sonic2, sonic3, crackers,\n"
-    "cd, in any case. Without --kind each state's kind is recognised from its tables, and\n"
-    "said on stderr; a state whose kind is not clear is not ripped. The CD kind takes its\n"
-    "256x256 tiles from the MMD file given with --mmd.\n"
     "\n"
     "Files written into FOLDER: tiles16x16, and tiles128x128_1 and tiles128x128_2 or\n"
     "tiles256x256_1 and tiles256x256_2, as the kind fills (with --complete: tiles16x16 and\n"
@@ -160,7 +197,17 @@ constexpr const char* kFooter =
 
 }  // namespace
 
+// The short names of the kinds whose layout is known.
+std::string LevelKinds() {
+    std::string names;
+    for (const LoadAs kind : levelart::AllKinds())
+        if (levelart::HasLevelLayout(kind))
+            names += (names.empty() ? "" : ", ") + levelart::Describe(kind).shortName;
+    return names;
+}
+
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    AddFolderKinds(err);
     CLI::App app(
         "Rips the level art of an emulator save state (palette, 8x8 patterns, 16x16\n"
         "tiles, 128x128 or 256x256 tiles) and writes it as pictures.",
@@ -169,7 +216,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     // of the current drive), which CLI11 would otherwise take for an option there.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string(kProgramName) + " " + RIPPER_VERSION);
-    app.footer(kFooter);
+    app.footer(KindsHelp() + kFooter);
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return std::string(e.what()) + " (see ripper-cli --help)";
     });
@@ -191,7 +238,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         "level",
         "Draws the whole level from the layout the save state holds: level_fg and level_bg, "
         "every layout cell with its large tile, without the trailing empty columns and rows. "
-        "Kinds: sonic1, sonic2, sonic3, cd.");
+        "Kinds: " +
+            LevelKinds() + ".");
     AddArtOptions(*level, levelArgs, true);
     level->add_option("--plane", plane, "fg, bg or both (the default).")
         ->check(CLI::IsMember({"fg", "bg", "both"}));
@@ -201,6 +249,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
                      "With --format tmx: the map's tiles are the large tiles (chunks, the "
                      "default) or the 16x16 tiles (blocks), flipped as the chunks flip them.")
         ->check(CLI::IsMember({"chunks", "blocks"}));
+    std::string rom;
+    level
+        ->add_option("--rom", rom,
+                     "The game's ROM (a Mega Drive ROM image), for a kind whose layout lies in "
+                     "its ROM rather than in the save state.")
+        ->check(kNotEmpty);
     level->footer(
         "Files written into FOLDER: level_fg and level_bg (.bmp or .png), each path printed\n"
         "with the size of its plane in tiles and pixels; with --format tmx, level.tmx (a Tiled\n"
@@ -214,6 +268,18 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         "Describes save states: the format each is in, what it holds (work RAM, video RAM, "
         "colours, Z80 RAM) and how well each kind's tables fit it, from 0 to 1.");
     info->add_option("STATE", infoStates, "The save states to describe.")->required();
+    std::vector<std::string> infoKindFiles;
+    AddKindFileOption(*info, infoKindFiles);
+
+    CLI::App* kinds = app.add_subcommand(
+        "kinds",
+        "Lists the kinds known: the five built in, then those of the kind files in the kinds "
+        "folders and given with --kind-file, each with its short name and where it came from.");
+    std::string show;
+    kinds->add_option("--show", show, "Prints the kind file of the kind NAME, to copy and change.")
+        ->check(kNotEmpty);
+    std::vector<std::string> kindsKindFiles;
+    AddKindFileOption(*kinds, kindsKindFiles);
 
     CLI::App* map = app.add_subcommand("map", "Makes and describes map documents.");
     map->require_subcommand(1);
@@ -249,6 +315,11 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
+        // The kinds of the files given are known before any kind is named or recognised.
+        for (const auto* files :
+             {&ripArgs.kindFiles, &levelArgs.kindFiles, &infoKindFiles, &kindsKindFiles})
+            if (const int status = AddKindFiles(*files, err); status != kExitSuccess) return status;
+        if (kinds->parsed()) return Kinds(show, out, err);
         if (map->parsed()) {
             if (mapNew->parsed()) return NewMap(newMap, err);
             return MapInfo(infoFile, out, err);
@@ -261,6 +332,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
             options.states = levelArgs.states;
             options.foreground = plane != "bg";
             options.background = plane != "fg";
+            options.rom = rom;
             if (levelArgs.format == "tmx") {
                 if (plane != "both")
                     throw CLI::ValidationError(

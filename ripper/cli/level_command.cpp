@@ -81,12 +81,13 @@ int TiledOf(const LevelOptions& options, const std::string& path, const LoadedSt
 
 // The pictures of one state into its folder; the exit status of that state.
 int LevelOf(const LevelOptions& options, const std::string& path, const LoadedState& loaded,
-            const std::string& folder, std::FILE* out, std::FILE* err) {
+            const std::vector<std::uint8_t>& rom, const std::string& folder, std::FILE* out,
+            std::FILE* err) {
     const levelart::LoadAs kind = loaded.kind;
     if (!levelart::HasLevelLayout(kind)) return Failure(err, NoLayout(path, kind));
     const levelart::LevelArt* art = loaded.art.get();
     const Result<levelart::LevelLayout> layout =
-        levelart::ReadLevelLayout(loaded.state.gens, kind, path);
+        levelart::ReadLevelLayout(loaded.state.gens, kind, path, rom);
     if (!layout) return Failure(err, layout.error());
     if (options.tiled) return TiledOf(options, path, loaded, *layout, folder, out, err);
 
@@ -164,12 +165,23 @@ int LevelOf(const LevelOptions& options, const std::string& path, const LoadedSt
 
 int Level(const LevelOptions& options, std::FILE* out, std::FILE* err) {
     Reporter reporter(err, options.verbosity);
+    // The ROM, for the kinds that keep their layout there, read once for every state.
+    std::vector<std::uint8_t> rom;
+    if (!options.rom.empty()) {
+        // The largest Mega Drive ROMs (with a bank mapper) are 8 MB.
+        constexpr std::size_t kLargestRom = 8 * 1024 * 1024;
+        Result<std::vector<std::uint8_t>> read = platform::ReadFileStart(options.rom, kLargestRom);
+        if (!read) return Finish(out, err, Failure(err, read.error(), " Nothing was loaded."));
+        if (const Result<void> checked = levelart::CheckMegaDriveRom(*read, options.rom); !checked)
+            return Finish(out, err, Failure(err, checked.error(), " Nothing was loaded."));
+        rom = std::move(*read);
+    }
     // A kind given without a known layout is refused before any state is read.
     const std::optional<levelart::LoadAs> given = options.request.kind;
     const int status = ForEachState(
         options.states, options.out, options.request, reporter, err,
         [&](const std::string& path, const LoadedState& loaded, const std::string& folder) {
-            return LevelOf(options, path, loaded, folder, out, err);
+            return LevelOf(options, path, loaded, rom, folder, out, err);
         },
         [&given](const std::string& path) -> std::optional<Error> {
             if (given && !levelart::HasLevelLayout(*given)) return NoLayout(path, *given);

@@ -25,6 +25,8 @@ struct LevelOptions {
     // A Tiled map of the level (level.tmx, its tileset and the tileset's PNG image) in place of
     // the pictures, over the large tiles or the 16x16 tiles.
     std::optional<tiles::TiledTiles> tiled;
+    // The game's ROM, for a kind whose layout lies there; empty for none.
+    std::string rom;
 };
 
 // Writes level_fg.<ext> and level_bg.<ext> (the planes asked for) of each state into its folder

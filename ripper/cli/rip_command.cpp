@@ -8,6 +8,7 @@
 #include "cli/usage.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
+#include "levelart/kinds.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
 #include "tiles/art_pictures.h"
@@ -36,14 +37,21 @@ int RipOne(const RipOptions& options, const std::string& statePath, const Loaded
     if (options.complete) {
         const tiles::TileSize size =
             big ? tiles::TileSize::Tiles256x256 : tiles::TileSize::Tiles128x128;
-        const std::pair<std::string, tiles::TileSize> sheets[] = {
-            {"tiles16x16", tiles::TileSize::Tiles16x16}, {large, size}};
+        // The tiles the kind's tables hold: Sonic 1's large tiles from element 0 (the bytes
+        // before its first chunk) to its last chunk.
+        const levelart::KindDescription& kind = levelart::Describe(loaded.kind);
+        const struct {
+            std::string name;
+            tiles::TileSize size;
+            int count;
+        } sheets[] = {{"tiles16x16", tiles::TileSize::Tiles16x16, kind.tiles16x16Count},
+                      {large, size, kind.firstLargeTile + kind.largeTileCount}};
         for (const auto& sheet : sheets) {
-            const tiles::TileSize tileSize = sheet.second;
-            const int columns = options.columns;
+            const tiles::TileSize tileSize = sheet.size;
+            const int columns = options.columns, count = sheet.count;
             outputs.push_back(
-                {sheet.first + ext, picture([tileSize, columns](tiles::TileCache& tiles) {
-                     return tiles::CompleteSheetPicture(tiles, tileSize, columns);
+                {sheet.name + ext, picture([tileSize, columns, count](tiles::TileCache& tiles) {
+                     return tiles::CompleteSheetPicture(tiles, tileSize, columns, count);
                  })});
         }
     } else {

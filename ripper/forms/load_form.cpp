@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "levelart/kind_recognition.h"
+#include "levelart/kinds.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "savestate/state_file.h"
@@ -16,7 +17,7 @@ using platform::Icon;
 
 std::vector<std::string> KindItems() {
     std::vector<std::string> items;
-    for (levelart::LoadAs kind : levelart::kAllKinds) items.emplace_back(levelart::ItemText(kind));
+    for (levelart::LoadAs kind : levelart::AllKinds()) items.emplace_back(levelart::ItemText(kind));
     return items;
 }
 
@@ -84,6 +85,11 @@ bool LoadSaveState(levelart::ModVars& vars, const std::string& PathText,
     vars.context.SaveState = std::move(loaded->state.gens);
     vars.PalleteChanged.Raise();
     return true;
+}
+
+void AddFolderKinds() {
+    for (const Error& refused : levelart::AddKindFolders())
+        platform::ReportError(refused, " The kind was not added.");
 }
 
 std::vector<platform::FileFilter> SaveStateFilters() {

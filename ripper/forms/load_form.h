@@ -13,6 +13,10 @@
 
 namespace ripper::forms {
 
+// Adds the kinds of the kind files in the kinds folders to the run's, once, before the window
+// first shows the kind list; each file refused is said in an error box and the others are added.
+void AddFolderKinds();
+
 // What the load form needs of its dialog.
 class LoadView {
 public:

@@ -6,7 +6,9 @@
 
 #include "core/counted.h"
 #include "levelart/bit_routines.h"
+#include "levelart/kinds.h"
 #include "platform/files.h"
+#include "savestate/machine_image.h"
 
 namespace ripper::levelart {
 
@@ -32,6 +34,32 @@ std::optional<std::span<const std::uint8_t, N>> BlockOf(std::span<const std::uin
     return bytes.subspan(block.offset).first<N>();
 }
 
+// A large-tile block, which may run past the end of a whole state (a table near the end of the
+// RAM, whose elements after the kind's count lie beyond it): those bytes are zeros, in padded.
+template <std::size_t N>
+std::optional<std::span<const std::uint8_t, N>> LargeBlockOf(std::span<const std::uint8_t> bytes,
+                                                             Block block,
+                                                             std::vector<std::uint8_t>& padded) {
+    if (const auto whole = BlockOf<N>(bytes, block)) return whole;
+    if (block.length != N || bytes.size() < savestate::kGensBytes || block.offset >= bytes.size())
+        return std::nullopt;
+    padded.assign(N, 0);
+    std::copy(bytes.begin() + block.offset, bytes.end(), padded.begin());
+    return std::span<const std::uint8_t, N>(padded.data(), N);
+}
+
+// A word's low `bits` bits, through the program's shifts as every decoder's fields are.
+std::int32_t LowBits(const Word& w, int bits) {
+    const std::int32_t mask = (1 << bits) - 1;
+    return ShiftLeft(w.b0 & (mask >> 8), 8) + (w.b1 & mask & 0xFF);
+}
+
+std::uint8_t Flips(const Word& w, const EntryBits& bits) {
+    const std::int32_t word = ShiftLeft(w.b0, 8) + w.b1;
+    return static_cast<std::uint8_t>((ShiftRight(word, bits.hflipBit) & 1) |
+                                     (ShiftRight(word, bits.vflipBit) & 1) << 1);
+}
+
 }  // namespace
 
 Result<void> CheckLength(const std::string& file, std::size_t length, std::uint32_t needed,
@@ -53,31 +81,37 @@ Result<std::vector<std::uint8_t>> ReadNeeded(const std::string& path, std::uint3
 
 }  // namespace
 
-const TableBlocks& BlocksOf(LoadAs kind) {
-    static const TableBlocks layouts[kKinds] = {
-        // Sonic1: the 256x256 block starts one tile (512 bytes) before the RAM image at
-        // 0x2478, so table element 0 is made of the bytes in front of it.
-        {At(0x11F78, kPalleteBytes), At(0x12478, kTiles8x8Bytes), At(0xD478, kTiles16x16Bytes),
-         std::nullopt, At(0x2278, kTiles256x256Bytes), false},
-        {At(0x11F78, kPalleteBytes), At(0x12478, kTiles8x8Bytes), At(0xB478, kTiles16x16Bytes),
-         At(0x2478, kTiles128x128Bytes), std::nullopt, false},
-        {At(0x12078, kPalleteBytes), At(0x12478, kTiles8x8Bytes), At(0xB478, kTiles16x16Bytes),
-         At(0x2478, kTiles128x128Bytes), std::nullopt, false},
-        {At(0xF85C, kPalleteBytes), At(0x12478, kTiles8x8Bytes), At(0x3180, kTiles16x16Bytes),
-         At(0x4938, kTiles128x128Bytes), std::nullopt, false},
-        {At(0x11F78, kPalleteBytes), At(0x12478, kTiles8x8Bytes), At(0x4478, kTiles16x16Bytes),
-         std::nullopt, At(0x10000, kTiles256x256Bytes), true},
-    };
-    return layouts[static_cast<int>(kind)];
+TableBlocks BlocksOf(LoadAs kind) {
+    const KindDescription& d = Describe(kind);
+    TableBlocks blocks{At(GensOffset(d.palette), kPalleteBytes),
+                       At(savestate::kGensVram, kTiles8x8Bytes),
+                       At(GensOffset(d.tiles16x16), kTiles16x16Bytes),
+                       std::nullopt,
+                       std::nullopt,
+                       d.largeTilesInMmd.has_value()};
+    const std::uint32_t tileBytes = LargeTileBytes(d.side);
+    // Element 0 may lie before the address (Sonic 1's chunk 1 is stored first), so the block
+    // starts `first` tiles early.
+    const std::uint32_t start =
+        (d.largeTilesInMmd ? *d.largeTilesInMmd : GensOffset(d.largeTiles.value_or(0xFF0000))) -
+        tileBytes * d.firstLargeTile;
+    const Block large = At(start, tileBytes * kLargeTiles);
+    if (d.side == 256)
+        blocks.tiles256x256 = large;
+    else
+        blocks.tiles128x128 = large;
+    return blocks;
 }
 
 std::uint32_t SaveStateBytesNeeded(LoadAs kind) {
-    const TableBlocks& blocks = BlocksOf(kind);
+    const TableBlocks blocks = BlocksOf(kind);
     std::uint32_t end =
         std::max({blocks.pallete.end(), blocks.tiles8x8.end(), blocks.tiles16x16.end()});
-    if (blocks.tiles128x128) end = std::max(end, blocks.tiles128x128->end());
-    if (blocks.tiles256x256 && !blocks.largeTilesInMmd)
-        end = std::max(end, blocks.tiles256x256->end());
+    // A table near the end of the RAM runs past the state in its last elements, after the
+    // kind's count: those are read as zeros (see LargeBlockOf).
+    if (!blocks.largeTilesInMmd)
+        for (const auto& large : {blocks.tiles128x128, blocks.tiles256x256})
+            if (large) end = std::max(end, std::min(large->end(), savestate::kGensBytes));
     return end;
 }
 
@@ -102,8 +136,8 @@ void DecodeTiles8x8(std::span<const std::uint8_t, kTiles8x8Bytes> block, Tiles8x
     }
 }
 
-void DecodeTiles16x16(std::span<const std::uint8_t, kTiles16x16Bytes> block,
-                      Tiles16x16Table& table) {
+void DecodeTiles16x16(std::span<const std::uint8_t, kTiles16x16Bytes> block, Tiles16x16Table& table,
+                      int patternBits) {
     std::size_t item = 0;
     for (Tile16x16& tile : table) {
         for (TileMapping& m : tile.Mappings) {
@@ -112,32 +146,33 @@ void DecodeTiles16x16(std::span<const std::uint8_t, kTiles16x16Bytes> block,
             m.Priority = static_cast<std::uint8_t>(priority);
             m.Pallete = static_cast<std::uint8_t>(ShiftRight(w.b0, 5) - ShiftLeft(priority, 2));
             m.Direction = static_cast<std::uint8_t>(ShiftRight(w.b0, 3) & 3);
-            // All 11 bits: patterns 1024 to 2047 lie in the upper half of the video RAM.
-            m.Tile = static_cast<std::int16_t>(ShiftLeft(w.b0 & 7, 8) + w.b1);
+            // 11 bits for the built-in kinds: patterns 1024 to 2047 lie in the upper half of
+            // the video RAM.
+            m.Tile = static_cast<std::int16_t>(LowBits(w, patternBits));
         }
     }
 }
 
 void DecodeTiles128x128(std::span<const std::uint8_t, kTiles128x128Bytes> block,
-                        Tiles128x128Table& table) {
+                        Tiles128x128Table& table, EntryBits bits) {
     std::size_t item = 0;
     for (Tile128x128& tile : table) {
         for (ChunkEntry& e : tile.Entries) {
             const Word w = ItemAt(block, item++);
-            e.Direction = static_cast<std::uint8_t>(ShiftRight(w.b0, 2) & 3);
-            e.Tile = static_cast<std::int16_t>(ShiftLeft(w.b0 & 3, 8) + w.b1);
+            e.Direction = Flips(w, bits);
+            e.Tile = static_cast<std::int16_t>(LowBits(w, bits.tileBits));
         }
     }
 }
 
 void DecodeTiles256x256(std::span<const std::uint8_t, kTiles256x256Bytes> block,
-                        Tiles256x256Table& table) {
+                        Tiles256x256Table& table, EntryBits bits) {
     std::size_t item = 0;
     for (Tile256x256& tile : table) {
         for (ChunkEntry& e : tile.Entries) {
             const Word w = ItemAt(block, item++);
-            e.Tile = static_cast<std::int16_t>(ShiftLeft(w.b0 & 3, 8) + w.b1);
-            e.Direction = static_cast<std::uint8_t>((w.b0 % 32) / 8);
+            e.Tile = static_cast<std::int16_t>(LowBits(w, bits.tileBits));
+            e.Direction = Flips(w, bits);
         }
     }
 }
@@ -188,25 +223,39 @@ void RipTiles8x8(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art
 
 void RipTiles16x16(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
     if (const auto block = BlockOf<kTiles16x16Bytes>(state, BlocksOf(kind).tiles16x16)) {
-        DecodeTiles16x16(*block, art.Tiles16x16);
+        DecodeTiles16x16(*block, art.Tiles16x16, Describe(kind).patternBits);
         art.Changed();
     }
 }
 
+namespace {
+
+EntryBits EntryBitsOf(LoadAs kind) {
+    const KindDescription& d = Describe(kind);
+    return {d.tileBits, d.hflipBit, d.vflipBit};
+}
+
+}  // namespace
+
 void RipTiles128x128(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art) {
-    const TableBlocks& blocks = BlocksOf(kind);
+    const TableBlocks blocks = BlocksOf(kind);
     if (!blocks.tiles128x128) return;
-    if (const auto block = BlockOf<kTiles128x128Bytes>(state, *blocks.tiles128x128)) {
-        DecodeTiles128x128(*block, art.Tiles128x128);
+    std::vector<std::uint8_t> padded;
+    if (const auto block = LargeBlockOf<kTiles128x128Bytes>(state, *blocks.tiles128x128, padded)) {
+        DecodeTiles128x128(*block, art.Tiles128x128, EntryBitsOf(kind));
         art.Changed();
     }
 }
 
 void RipTiles256x256(std::span<const std::uint8_t> source, LoadAs kind, LevelArt& art) {
-    const TableBlocks& blocks = BlocksOf(kind);
+    const TableBlocks blocks = BlocksOf(kind);
     if (!blocks.tiles256x256) return;
-    if (const auto block = BlockOf<kTiles256x256Bytes>(source, *blocks.tiles256x256)) {
-        DecodeTiles256x256(*block, art.Tiles256x256);
+    std::vector<std::uint8_t> padded;
+    if (const auto block =
+            blocks.largeTilesInMmd
+                ? BlockOf<kTiles256x256Bytes>(source, *blocks.tiles256x256)
+                : LargeBlockOf<kTiles256x256Bytes>(source, *blocks.tiles256x256, padded)) {
+        DecodeTiles256x256(*block, art.Tiles256x256, EntryBitsOf(kind));
         art.Changed();
     }
 }
@@ -231,9 +280,10 @@ bool PalleteBlockIsZero(std::span<const std::uint8_t> state, LoadAs kind, Pallet
     return std::all_of(words.begin(), words.end(), [](std::uint8_t b) { return b == 0; });
 }
 
-Result<void> DecodeMmd(std::span<const std::uint8_t> mmd, LevelArt& art, const std::string& file) {
+Result<void> DecodeMmd(std::span<const std::uint8_t> mmd, LevelArt& art, const std::string& file,
+                       LoadAs kind) {
     RIPPER_TRY(CheckLength(file, mmd.size(), kMmdBytesNeeded, "an MMD file"));
-    RipTiles256x256(mmd, LoadAs::SonicCD, art);
+    RipTiles256x256(mmd, kind, art);
     return {};
 }
 

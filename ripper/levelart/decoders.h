@@ -37,7 +37,9 @@ struct TableBlocks {
     bool largeTilesInMmd = false;
 };
 
-const TableBlocks& BlocksOf(LoadAs kind);
+// The blocks the kind's description names: the whole tables (1024 16x16 tiles, 256 large
+// tiles), from the table's first element on, whatever count the kind gives.
+TableBlocks BlocksOf(LoadAs kind);
 
 // The shortest save state that holds every block the kind reads from it.
 std::uint32_t SaveStateBytesNeeded(LoadAs kind);
@@ -53,12 +55,19 @@ inline constexpr std::uint32_t kMmdBytesNeeded = 0x30000;
 // Decoding of blocks already in memory; each overwrites every element of its table.
 void DecodePallete(std::span<const std::uint8_t, kPalleteBytes> block, PalleteTable& table);
 void DecodeTiles8x8(std::span<const std::uint8_t, kTiles8x8Bytes> block, Tiles8x8Table& table);
-void DecodeTiles16x16(std::span<const std::uint8_t, kTiles16x16Bytes> block,
-                      Tiles16x16Table& table);
+// patternBits: how many low bits of a mapping word name its pattern.
+void DecodeTiles16x16(std::span<const std::uint8_t, kTiles16x16Bytes> block, Tiles16x16Table& table,
+                      int patternBits = 11);
+// Which bits of a chunk entry say what: the low tileBits the 16x16 tile, and the two flips.
+struct EntryBits {
+    int tileBits = 10;
+    int hflipBit = 10;
+    int vflipBit = 11;
+};
 void DecodeTiles128x128(std::span<const std::uint8_t, kTiles128x128Bytes> block,
-                        Tiles128x128Table& table);
+                        Tiles128x128Table& table, EntryBits bits = {10, 10, 11});
 void DecodeTiles256x256(std::span<const std::uint8_t, kTiles256x256Bytes> block,
-                        Tiles256x256Table& table);
+                        Tiles256x256Table& table, EntryBits bits = {10, 11, 12});
 
 // A save state as one load reads it: the file opened once, its format told from its bytes, and
 // its bytes in the Gens layout the offsets above name (a Gens file's own first
@@ -105,8 +114,9 @@ inline constexpr const char* kPalleteAllZero =
     "The palette of this save state is all zero, so every colour is black: the emulator may not "
     "have written it yet. Close the emulator, then load the save state again.";
 
-// The CD kind's 256x256 tiles from the bytes of its MMD file, refused like DecodeSaveState.
+// The 256x256 tiles of a kind that keeps them in an MMD file (the CD kind's) from its bytes,
+// refused like DecodeSaveState.
 Result<void> DecodeMmd(std::span<const std::uint8_t> mmd, LevelArt& art,
-                       const std::string& file = {});
+                       const std::string& file = {}, LoadAs kind = LoadAs::SonicCD);
 
 }  // namespace ripper::levelart

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "levelart/decoders.h"
+#include "levelart/kinds.h"
 #include "levelart/level_layout.h"
 #include "savestate/machine_image.h"
 
@@ -51,20 +52,32 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-// Where a kind keeps what the score looks at, as Gens offsets.
+// Where a kind keeps what the score looks at, as Gens offsets, and the shapes of its tables.
 struct Places {
     std::uint32_t palette;
     std::uint32_t blocks;  // the 16x16 tiles
-    std::uint32_t chunks;  // the large tiles' element 0; none for SonicCD (the MMD file's)
+    std::uint32_t chunks;  // the large tiles' element 0; none for a table in an MMD file
     int chunkWords;        // 64 (128x128) or 256 (256x256)
+    int chunkEnd;          // the element after the table's last
+    int patternMask;       // of a mapping word, the bits of its pattern
+    int blockMask;         // of a chunk entry, the bits of its 16x16 tile
+    int blockCount;        // the 16x16 tiles of the table
 };
 
 Places PlacesOf(LoadAs kind) {
-    const TableBlocks& blocks = BlocksOf(kind);
-    if (blocks.tiles128x128)
-        return {blocks.pallete.offset, blocks.tiles16x16.offset, blocks.tiles128x128->offset, 64};
-    return {blocks.pallete.offset, blocks.tiles16x16.offset,
-            blocks.largeTilesInMmd ? 0 : blocks.tiles256x256->offset, 256};
+    const TableBlocks blocks = BlocksOf(kind);
+    const KindDescription& d = Describe(kind);
+    const std::uint32_t chunks = blocks.largeTilesInMmd ? 0
+                                 : blocks.tiles128x128  ? blocks.tiles128x128->offset
+                                                        : blocks.tiles256x256->offset;
+    return {blocks.pallete.offset,
+            blocks.tiles16x16.offset,
+            chunks,
+            d.side == 256 ? 256 : 64,
+            d.firstLargeTile + d.largeTileCount,
+            (1 << d.patternBits) - 1,
+            (1 << d.tileBits) - 1,
+            d.tiles16x16Count};
 }
 
 // A palette copy holds 64 colour words 0000BBBBGGGGRRRR (the games set only the top three bits
@@ -110,7 +123,7 @@ void FollowBlocks(const StateBytes& state, const Places& places, const std::set<
     std::set<int> patterns;
     for (const int block : blocks)
         for (int q = 0; q < 4; ++q) {
-            const int pattern = state.Word(places.blocks + 8u * block + 2 * q) & 0x7FF;
+            const int pattern = state.Word(places.blocks + 8u * block + 2 * q) & places.patternMask;
             if (pattern != 0) patterns.insert(pattern);
         }
     for (const int pattern : patterns) chain.patterns.Add(!state.PatternBlank(pattern));
@@ -123,7 +136,7 @@ Chain FollowChunks(const StateBytes& state, const Places& places,
     std::set<int> blocks;
     for (const std::uint32_t chunk : chunkOffsets)
         for (int e = 0; e < places.chunkWords; ++e) {
-            const int block = state.Word(chunk + 2u * e) & 0x3FF;
+            const int block = state.Word(chunk + 2u * e) & places.blockMask;
             if (block != 0) blocks.insert(block);
         }
     for (const int block : blocks) chain.blocks.Add(!BlockEmpty(state, places, block));
@@ -160,7 +173,19 @@ KindScore Score(const StateBytes& state, LoadAs kind) {
     double structure = 1;
 
     Cells cells;
-    if (HasLevelLayout(kind)) {
+    // A layout the score can follow: one in the RAM.
+    const bool layoutInState = HasLevelLayout(kind) && !LayoutInRom(kind);
+    if (LayoutInRom(kind)) {
+        // The layout is in the game's ROM, which a save state does not hold; its RAM holds where
+        // it lies: a ROM address, even and inside the largest ROM, where other data seldom is.
+        const std::uint32_t pointer = GensOffset(*Describe(kind).layoutRomPointer);
+        const std::uint32_t address =
+            static_cast<std::uint32_t>(state.Word(pointer)) << 16 | state.Word(pointer + 2);
+        const bool inRom = address != 0 && address % 2 == 0 && address < 0x400000;
+        found.push_back(std::string("layout pointer ") + (inRom ? "into" : "not into") +
+                        " the ROM");
+        structure *= inRom ? 0.9 : 0.1;
+    } else if (layoutInState) {
         const Result<LevelLayout> layout = ReadLevelLayout(state.bytes(), kind);
         if (layout) cells = CellsOf(layout->foreground, kind);
         found.push_back(layout ? "layout " + std::to_string(cells.filled) + " cells of " +
@@ -168,7 +193,8 @@ KindScore Score(const StateBytes& state, LoadAs kind) {
                                : "no layout");
         // A level has some width and height; a handful of cells may be anything.
         structure *= std::min(1.0, cells.filled / 12.0);
-        if (layout && (kind == LoadAs::Sonic1 || kind == LoadAs::SonicCD)) {
+        const LayoutFormat format = Describe(kind).layout;
+        if (layout && format == LayoutFormat::Sonic1) {
             // These layouts are 0x40 cells wide, wider than any level: a row of one ends in
             // empty cells, where other data read as one seldom does.
             Tally ends;
@@ -178,7 +204,7 @@ KindScore Score(const StateBytes& state, LoadAs kind) {
                              plane->at(plane->columns - 2, row) == 0);
             found.push_back("rows " + ends.Text() + " end empty");
             structure *= std::pow(static_cast<double>(ends.good) / ends.all, 2);
-        } else if (layout && kind == LoadAs::Sonic2) {
+        } else if (layout && format == LayoutFormat::Sonic2) {
             // 0x80 cells wide: foreground rows seldom reach the end (backgrounds repeat, and
             // may), but a level as wide as that is possible, so this only weighs.
             Tally ends;
@@ -198,11 +224,12 @@ KindScore Score(const StateBytes& state, LoadAs kind) {
     if (places.chunks != 0) {
         std::vector<std::uint32_t> chunkOffsets;
         const std::uint32_t chunkBytes = 2u * places.chunkWords;
-        if (HasLevelLayout(kind)) {
+        if (layoutInState) {
             for (const int chunk : cells.chunks) {
                 const std::uint32_t at = places.chunks + chunkBytes * chunk;
-                // Sonic 1's chunks end where its layout starts ($FFA400): 0x52 of them.
-                const bool inTable = kind != LoadAs::Sonic1 || chunk <= 0x52;
+                // A chunk past the table's count is other data (Sonic 1's chunks end where its
+                // layout starts, $FFA400: 0x52 of them).
+                const bool inTable = chunk < places.chunkEnd;
                 const bool filled = inTable && !state.Zero(at, chunkBytes);
                 chain.chunks.Add(filled);
                 if (filled) chunkOffsets.push_back(at);
@@ -210,7 +237,7 @@ KindScore Score(const StateBytes& state, LoadAs kind) {
             found.push_back("chunks " + chain.chunks.Text() + " hold tiles");
             structure *= chain.chunks.Value(4);
         } else {
-            for (int chunk = 0; chunk < kLargeTiles; ++chunk)
+            for (int chunk = 0; chunk < places.chunkEnd; ++chunk)
                 if (!state.Zero(places.chunks + chunkBytes * chunk, chunkBytes))
                     chunkOffsets.push_back(places.chunks + chunkBytes * chunk);
             structure *= std::min(1.0, chunkOffsets.size() / 8.0);
@@ -223,7 +250,7 @@ KindScore Score(const StateBytes& state, LoadAs kind) {
     } else {
         // The large tiles are elsewhere: every 16x16 tile that holds something.
         std::set<int> blocks;
-        for (int block = 0; block < kTiles16x16; ++block)
+        for (int block = 0; block < places.blockCount; ++block)
             if (!BlockEmpty(state, places, block)) blocks.insert(block);
         FollowBlocks(state, places, blocks, chain);
         structure *= 0.6 * std::min(1.0, blocks.size() / 16.0);
@@ -236,24 +263,49 @@ KindScore Score(const StateBytes& state, LoadAs kind) {
     return result;
 }
 
+// True when the large-tile table of `table` (as many tiles as its count, from its address in the
+// RAM) holds where `other` keeps its 16x16 tiles and, when it has one in the RAM, its layout:
+// Sonic 1's 256x256 tiles, $FF0000 to $FFA400, hold Sonic 2's layout ($FF8000) and 16x16 tiles
+// ($FF9000), which a level of many large tiles (Labyrinth's 82) fills with its own.
+bool FillsPlacesOf(LoadAs table, LoadAs other) {
+    if (table == other) return false;
+    const KindDescription& t = Describe(table);
+    const KindDescription& o = Describe(other);
+    if (!t.largeTiles) return false;
+    const std::uint32_t start = *t.largeTiles;
+    const std::uint32_t end = start + LargeTileBytes(t.side) * t.largeTileCount;
+    const auto inside = [&](std::uint32_t address) { return address >= start && address < end; };
+    const bool layout =
+        o.layout == LayoutFormat::None || o.layoutRomPointer.has_value() || inside(o.layoutAddress);
+    return layout && inside(o.tiles16x16);
+}
+
 }  // namespace
 
 Recognition RecogniseKind(std::span<const std::uint8_t> bytes) {
     const StateBytes state(bytes);
     Recognition recognition;
-    for (std::size_t k = 0; k < kKinds; ++k) recognition.scores[k] = Score(state, kAllKinds[k]);
+    for (const LoadAs kind : AllKinds()) recognition.scores.push_back(Score(state, kind));
     std::stable_sort(recognition.scores.begin(), recognition.scores.end(),
                      [](const KindScore& a, const KindScore& b) { return a.score > b.score; });
     const KindScore& best = recognition.scores[0];
-    const KindScore& second = recognition.scores[1];
+    // The likeliest other kind, leaving out those whose places the best kind's large tiles
+    // fill: their tables are then the best kind's tiles, which agree as tiles do.
+    double second = 0;
+    for (std::size_t n = 1; n < recognition.scores.size(); ++n)
+        if (!FillsPlacesOf(best.kind, recognition.scores[n].kind) ||
+            FillsPlacesOf(recognition.scores[n].kind, best.kind)) {
+            second = recognition.scores[n].score;
+            break;
+        }
     // Clearly best: most of what it was checked on agrees, and much more than for any other.
-    if (best.score >= 0.5 && best.score >= 2 * second.score) recognition.kind = best.kind;
+    if (best.score >= 0.5 && best.score >= 2 * second) recognition.kind = best.kind;
     return recognition;
 }
 
 std::optional<std::string> EmptyTablesNotice(std::span<const std::uint8_t> bytes, LoadAs kind) {
     const StateBytes state(bytes);
-    const TableBlocks& blocks = BlocksOf(kind);
+    const TableBlocks blocks = BlocksOf(kind);
     std::vector<std::string> empty;
     if (state.Zero(blocks.tiles8x8.offset, blocks.tiles8x8.length))
         empty.push_back("every 8x8 pattern is blank");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "levelart/tables.h"
 
@@ -21,8 +22,8 @@ struct KindScore {
 };
 
 struct Recognition {
-    std::array<KindScore, kKinds> scores;  // best first
-    std::optional<LoadAs> kind;            // the best, when it is clearly best
+    std::vector<KindScore> scores;  // every kind the run knows, best first
+    std::optional<LoadAs> kind;     // the best, when it is clearly best
 };
 
 // Scores every kind on the bytes of a save state in the Gens layout.

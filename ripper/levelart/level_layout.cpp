@@ -1,8 +1,10 @@
 #include "levelart/level_layout.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/counted.h"
+#include "levelart/kinds.h"
 #include "savestate/machine_image.h"
 
 namespace ripper::levelart {
@@ -15,19 +17,18 @@ using savestate::kWorkRamBytes;
 // Where a 68000 RAM address ($FF0000 on) lies in a save state.
 constexpr std::uint32_t Ram(std::uint32_t address) { return kGensWorkRam + (address & 0xFFFF); }
 
-// Sonic 1: v_lvllayout, 8 rows of $80 bytes, $40 foreground then $40 background.
-constexpr std::uint32_t kSonic1Layout = Ram(0xFFA400);
-// Sonic CD: map_layout, in the same format as Sonic 1.
-constexpr std::uint32_t kSonicCdLayout = Ram(0xFFA000);
-// Sonic 2: Level_Layout, 16 rows of $100 bytes, $80 foreground then $80 background.
-constexpr std::uint32_t kSonic2Layout = Ram(0xFF8000);
-// Sonic 3: Level_layout_header, four words (foreground chunks per row, background chunks per
-// row, foreground rows, background rows), then Level_layout_main, 32 pairs of row pointers
-// (foreground, background) into the $FFFF page, the rows after them, $1000 bytes in all.
-constexpr std::uint32_t kSonic3Header = 0xFF8000;
-constexpr std::uint32_t kSonic3Pointers = 0xFF8008;
-constexpr std::uint32_t kSonic3End = 0xFF9000;
+// The Sonic 3 format: a header of four words (foreground chunks per row, background chunks per
+// row, foreground rows, background rows), then 32 pairs of row pointers (foreground, background)
+// into the same $FFxxxx page, the rows after them, $1000 bytes in all.
+constexpr std::uint32_t kSonic3PointersAt = 8;
+constexpr std::uint32_t kSonic3Bytes = 0x1000;
 constexpr int kSonic3MaxRows = 32;
+
+std::string Hex(std::uint32_t value) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%06X", value);
+    return text;
+}
 
 Error Refused(const std::string& file, const std::string& what) {
     return {file, "The level layout cannot be read: " + what};
@@ -57,9 +58,12 @@ std::uint16_t WordAt(std::span<const std::uint8_t> state, std::uint32_t address)
     return static_cast<std::uint16_t>(state[at] << 8 | state[at + 1]);
 }
 
-Result<LevelLayout> Sonic3Layout(std::span<const std::uint8_t> state, const std::string& file) {
-    const int columns[2] = {WordAt(state, kSonic3Header), WordAt(state, kSonic3Header + 2)};
-    const int rows[2] = {WordAt(state, kSonic3Header + 4), WordAt(state, kSonic3Header + 6)};
+Result<LevelLayout> Sonic3Layout(std::span<const std::uint8_t> state, std::uint32_t header,
+                                 const std::string& file) {
+    const std::uint32_t pointers = header + kSonic3PointersAt;
+    const std::uint32_t end = header + kSonic3Bytes;
+    const int columns[2] = {WordAt(state, header), WordAt(state, header + 2)};
+    const int rows[2] = {WordAt(state, header + 4), WordAt(state, header + 6)};
     LevelLayout layout;
     LayoutPlane* planes[2] = {&layout.foreground, &layout.background};
     for (int p = 0; p < 2; ++p) {
@@ -68,16 +72,15 @@ Result<LevelLayout> Sonic3Layout(std::span<const std::uint8_t> state, const std:
             return Refused(file, "its header gives the " + std::string(name) + " " +
                                      std::to_string(rows[p]) + " rows; it can have at most " +
                                      std::to_string(kSonic3MaxRows) + ".");
-        if (columns[p] > static_cast<int>(kSonic3End - kSonic3Pointers))
+        if (columns[p] > static_cast<int>(end - pointers))
             return Refused(file, "its header gives the " + std::string(name) + " rows " +
                                      std::to_string(columns[p]) + " cells, more than it holds.");
         planes[p]->columns = columns[p];
         planes[p]->rows = rows[p];
         for (int r = 0; r < rows[p]; ++r) {
-            const std::uint32_t pointer =
-                0xFF0000u | WordAt(state, kSonic3Pointers + 4 * r + 2 * p);
-            if (pointer < kSonic3Pointers + 4 * kSonic3MaxRows ||
-                pointer + static_cast<std::uint32_t>(columns[p]) > kSonic3End)
+            const std::uint32_t pointer = 0xFF0000u | WordAt(state, pointers + 4 * r + 2 * p);
+            if (pointer < pointers + 4 * kSonic3MaxRows ||
+                pointer + static_cast<std::uint32_t>(columns[p]) > end)
                 return Refused(file, "its " + std::string(name) + " row " + std::to_string(r) +
                                          " points outside the layout.");
             const auto row = state.subspan(Ram(pointer), static_cast<std::size_t>(columns[p]));
@@ -89,43 +92,73 @@ Result<LevelLayout> Sonic3Layout(std::span<const std::uint8_t> state, const std:
 
 }  // namespace
 
-bool HasLevelLayout(LoadAs kind) { return kind != LoadAs::SonicCrackers; }
+bool HasLevelLayout(LoadAs kind) { return Describe(kind).layout != LayoutFormat::None; }
+
+bool LayoutInRom(LoadAs kind) { return Describe(kind).layoutRomPointer.has_value(); }
+
+Result<void> CheckMegaDriveRom(std::span<const std::uint8_t> rom, const std::string& file) {
+    // The header's system name: "SEGA MEGA DRIVE", "SEGA GENESIS", at times with a space first.
+    const auto at = [&](std::size_t offset) {
+        return rom.size() >= offset + 4 && rom[offset] == 'S' && rom[offset + 1] == 'E' &&
+               rom[offset + 2] == 'G' && rom[offset + 3] == 'A';
+    };
+    if (at(0x100) || at(0x101)) return {};
+    return Error{file,
+                 "This is not a Mega Drive ROM image: its header has no \"SEGA\" at $100. Give "
+                 "the game's ROM as a plain binary file (.bin, .gen, .md)."};
+}
+
+std::uint32_t LayoutRomAddress(std::span<const std::uint8_t> state, LoadAs kind) {
+    const std::uint32_t pointer = *Describe(kind).layoutRomPointer;
+    return static_cast<std::uint32_t>(WordAt(state, pointer)) << 16 | WordAt(state, pointer + 2);
+}
 
 Result<LevelLayout> ReadLevelLayout(std::span<const std::uint8_t> state, LoadAs kind,
-                                    const std::string& file) {
+                                    const std::string& file, std::span<const std::uint8_t> rom) {
     if (!HasLevelLayout(kind))
         return Error{file, std::string("The level layout of a ") + ItemText(kind) +
                                " is not known, so no level picture can be made of it."};
     if (state.size() < kGensWorkRam + kWorkRamBytes)
         return Refused(file, "the file is " + Counted(state.size(), "byte", "bytes") +
                                  " long and ends inside the RAM image.");
-    switch (kind) {
-        case LoadAs::Sonic1:
-            return Interleaved(state.subspan(kSonic1Layout, 0x400), 0x40, 8);
-        case LoadAs::SonicCD:
-            return Interleaved(state.subspan(kSonicCdLayout, 0x400), 0x40, 8);
-        case LoadAs::Sonic2:
-            return Interleaved(state.subspan(kSonic2Layout, 0x1000), 0x80, 16);
-        case LoadAs::Sonic3:
-            return Sonic3Layout(state, file);
-        case LoadAs::SonicCrackers:
+    const KindDescription& d = Describe(kind);
+    if (d.layoutRomPointer) {
+        if (rom.empty())
+            return Error{file, "The level layout of " + KindWords(kind) +
+                                   " lies in the game's ROM, which the save state does not "
+                                   "hold: give the ROM with ripper-cli level --rom FILE."};
+        const std::uint32_t address = LayoutRomAddress(state, kind);
+        const std::uint32_t bytes = d.layout == LayoutFormat::Sonic1 ? 0x400 : 0x1000;
+        if (address >= rom.size() || rom.size() - address < bytes)
+            return Refused(file, "the save state puts it at $" + Hex(address) +
+                                     " in the ROM, which is " +
+                                     Counted(rom.size(), "byte", "bytes") +
+                                     " long: is it the ROM of this game?");
+        const auto block = rom.subspan(address, bytes);
+        return d.layout == LayoutFormat::Sonic1 ? Interleaved(block, 0x40, 8)
+                                                : Interleaved(block, 0x80, 16);
+    }
+    switch (d.layout) {
+        case LayoutFormat::Sonic1:
+            return Interleaved(state.subspan(Ram(d.layoutAddress), 0x400), 0x40, 8);
+        case LayoutFormat::Sonic2:
+            return Interleaved(state.subspan(Ram(d.layoutAddress), 0x1000), 0x80, 16);
+        case LayoutFormat::Sonic3:
+            return Sonic3Layout(state, d.layoutAddress, file);
+        case LayoutFormat::None:
             break;
     }
     return Error{file, "The level layout of this kind is not known."};
 }
 
 int LargeTileOf(LoadAs kind, std::uint8_t cell) {
-    switch (kind) {
-        // Chunk n (from 1; the top bit marks a loop, for collision only) is stored n - 1
-        // chunks into the table the tool reads from one chunk earlier, so it is element n.
-        case LoadAs::Sonic1:
-            return cell == 0 ? -1 : ((cell - 1) & 0x7F) + 1;
-        // The same numbering, with the MMD file's first chunk as element 0.
-        case LoadAs::SonicCD:
-            return cell == 0 ? -1 : (cell - 1) & 0x7F;
-        default:
-            return cell;
-    }
+    const KindDescription& d = Describe(kind);
+    // Chunk n (from 1; the top bit marks a loop, for collision only) is stored n - 1 chunks
+    // after the table's address, which is element `first` (Sonic 1 reads its table from one
+    // chunk earlier, so chunk n is element n; the CD kind's MMD table starts with chunk 1).
+    if (d.layout == LayoutFormat::Sonic1)
+        return cell == 0 ? -1 : ((cell - 1) & 0x7F) + d.firstLargeTile;
+    return cell + d.firstLargeTile;
 }
 
 LayoutPlane Trimmed(const LayoutPlane& plane) {

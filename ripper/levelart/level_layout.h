@@ -30,11 +30,24 @@ struct LevelLayout {
 // from the MMD file).
 bool HasLevelLayout(LoadAs kind);
 
-// Reads both planes from the bytes of a save state. Refused, without reading past the RAM image,
-// for a kind whose layout is not known, for bytes too short, and for a layout whose header
-// claims sizes the format cannot have or points outside it.
+// Reads both planes from the bytes of a save state, or, for a kind that keeps its layout in the
+// game's ROM, from the ROM's bytes at the address the state's RAM holds. Refused, without
+// reading past the RAM image or the ROM, for a kind whose layout is not known, for bytes too
+// short, for a layout whose header claims sizes the format cannot have or points outside it, and
+// for a ROM layout without the ROM or past its end.
 Result<LevelLayout> ReadLevelLayout(std::span<const std::uint8_t> state, LoadAs kind,
-                                    const std::string& file = {});
+                                    const std::string& file = {},
+                                    std::span<const std::uint8_t> rom = {});
+
+// True when the kind's layout lies in the game's ROM (so that reading it needs the ROM).
+bool LayoutInRom(LoadAs kind);
+
+// Refuses bytes that are not a Mega Drive ROM image (a ROM header that starts "SEGA" at $100),
+// naming file.
+Result<void> CheckMegaDriveRom(std::span<const std::uint8_t> rom, const std::string& file);
+
+// The ROM address the state's RAM holds for the kind's layout (only for LayoutInRom kinds).
+std::uint32_t LayoutRomAddress(std::span<const std::uint8_t> state, LoadAs kind);
 
 // The element of the kind's large-tile table a layout byte draws, or -1 for an empty cell.
 int LargeTileOf(LoadAs kind, std::uint8_t cell);

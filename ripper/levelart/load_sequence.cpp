@@ -4,6 +4,7 @@
 
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
+#include "levelart/kinds.h"
 
 namespace ripper::levelart {
 
@@ -52,7 +53,7 @@ Result<Loaded> ReadAndTellKind(const LoadRequest& request) {
 Result<void> LoadMmdTiles(const LoadRequest& request, Loaded& loaded, LevelArt& art) {
     if (!request.mmd.empty()) {
         const std::vector<std::uint8_t> mmd = RIPPER_TRY(ReadMmd(request.mmd));
-        RIPPER_TRY(DecodeMmd(mmd, art, request.mmd));
+        RIPPER_TRY(DecodeMmd(mmd, art, request.mmd, loaded.kind));
         loaded.mmd = request.mmd;
         return {};
     }
@@ -69,37 +70,21 @@ Result<void> LoadMmdTiles(const LoadRequest& request, Loaded& loaded, LevelArt& 
             {NoticeWhat::LargeTilesKept, mmd.error().what + kLargeTilesKept, mmd.error().file});
         return {};
     }
-    RipTiles256x256(*mmd, LoadAs::SonicCD, art);
+    RipTiles256x256(*mmd, loaded.kind, art);
     return {};
 }
 
 }  // namespace
 
 std::optional<LoadAs> KindFromText(const std::string& text) {
-    for (LoadAs kind : kAllKinds)
+    for (LoadAs kind : AllKinds())
         if (text == ItemText(kind)) return kind;
     return std::nullopt;
 }
 
 const char* NoticeOf(LoadAs kind) {
-    switch (kind) {
-        case LoadAs::Sonic1:
-            return "Support with Sonic 1 it's possible thanks to Brannock. Go and give thanks to "
-                   "him! Thanks a lot! :D";
-        case LoadAs::SonicCrackers:
-            return "Support with Sonic Crackers hasn't been added completely. It may not work on "
-                   "all the savestates and only displays High Layer";
-        case LoadAs::SonicCD:
-            return "Sonic CD support is in a very early beta: there is no documentation or "
-                   "hacking guide for the game to work from. The palette, the 8x8 tile data and "
-                   "the 16x16 mapping data are supported, but the 128x128 data is still missing. "
-                   "If you can help with it, or would like the other data addresses, please get "
-                   "in touch through the contact details in the About box.";
-        case LoadAs::Sonic2:
-        case LoadAs::Sonic3:
-            return nullptr;
-    }
-    return nullptr;
+    const std::string& notice = Describe(kind).notice;
+    return notice.empty() ? nullptr : notice.c_str();
 }
 
 std::optional<Notice> TakeShiftFallbackNotice() {

@@ -2,29 +2,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <memory>
+
+#include "levelart/kinds.h"
 
 namespace ripper::levelart {
 
-const char* ItemText(LoadAs kind) {
-    switch (kind) {
-        case LoadAs::Sonic1:
-            return "Sonic 1 Save State";
-        case LoadAs::Sonic2:
-            return "Sonic 2 Save State";
-        case LoadAs::Sonic3:
-            return "Sonic 3 Save State";
-        case LoadAs::SonicCrackers:
-            return "Sonic Crackers Save State";
-        case LoadAs::SonicCD:
-            return "Sonic CD Save State";
-    }
-    return "";
-}
+const char* ItemText(LoadAs kind) { return Describe(kind).name.c_str(); }
 
 std::string KindWords(LoadAs kind) {
     std::string text = ItemText(kind);
-    return "a " + text.replace(text.find(" Save State"), 11, " save state");
+    // "Sonic 2 Save State" reads "a Sonic 2 save state"; a kind file's name may say it otherwise.
+    const std::size_t at = text.rfind(" Save State");
+    if (at != std::string::npos && at + 11 == text.size()) text.replace(at, 11, " save state");
+    const char first =
+        text.empty() ? 'x' : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    const bool vowel = first == 'a' || first == 'e' || first == 'i' || first == 'o' || first == 'u';
+    return (vowel ? "an " : "a ") + text;
 }
 
 std::uint64_t LevelArt::NewVersion() {
@@ -57,9 +52,9 @@ bool LevelArt::operator==(const LevelArt& other) const {
            Tiles256x256 == other.Tiles256x256;
 }
 
-bool Fills256x256(LoadAs kind) { return kind == LoadAs::Sonic1 || kind == LoadAs::SonicCD; }
+bool Fills256x256(LoadAs kind) { return Describe(kind).side == 256; }
 
-int LargeTileSide(LoadAs kind) { return Fills256x256(kind) ? 256 : 128; }
+int LargeTileSide(LoadAs kind) { return Describe(kind).side; }
 
 int PalleteChangedSignal::Subscribe(Handler handler) {
     handlers_.emplace_back(nextId_, std::move(handler));

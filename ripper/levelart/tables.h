@@ -103,8 +103,9 @@ private:
     static std::uint64_t NewVersion();
 };
 
-// The kind of save state.
-enum class LoadAs : std::uint8_t {
+// The kind of save state: the five built in by name; the kinds read from kind files follow them,
+// numbered in the order the run took them (see levelart/kinds.h, which describes each).
+enum class LoadAs : std::uint16_t {
     Sonic1 = 0,
     Sonic2 = 1,
     Sonic3 = 2,
@@ -112,8 +113,8 @@ enum class LoadAs : std::uint8_t {
     SonicCD = 4
 };
 
-inline constexpr int kKinds = 5;
-inline constexpr std::array<LoadAs, kKinds> kAllKinds = {
+inline constexpr int kBuiltInKindCount = 5;
+inline constexpr std::array<LoadAs, kBuiltInKindCount> kBuiltInKinds = {
     LoadAs::Sonic1, LoadAs::Sonic2, LoadAs::Sonic3, LoadAs::SonicCrackers, LoadAs::SonicCD};
 
 // The kind list's item text: "Sonic 1 Save State" and so on.

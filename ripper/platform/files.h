@@ -68,6 +68,10 @@ Result<std::vector<std::uint8_t>> ReadFileStart(const std::string& path, std::si
 // The folder that holds the running program, without a trailing separator.
 std::string ProgramFolder();
 
+// The user's folder of settings for programs ($XDG_CONFIG_HOME or ~/.config; %APPDATA% on
+// Windows), without a trailing separator; empty when the system names none.
+std::string UserConfigFolder();
+
 // How hard a save waits for the disk.
 enum class Durability {
     // No sync at all: the file and its new name are handed to the system, which writes them out

@@ -14,14 +14,16 @@ void Fill(std::uint8_t* target, const std::uint8_t* colour, int count, int bytes
 
 }  // namespace
 
-CompleteSheetPicture::CompleteSheetPicture(TileCache& tiles, TileSize size, int columns)
+CompleteSheetPicture::CompleteSheetPicture(TileCache& tiles, TileSize size, int columns, int count)
     : CellPicture(tiles),
       size_(size),
       columns_(columns < 1 ? 1 : columns),
       cellsPerTile_(size == TileSize::Tiles16x16     ? 1
                     : size == TileSize::Tiles128x128 ? 8
                                                      : 16),
-      count_(size == TileSize::Tiles16x16 ? levelart::kTiles16x16 : levelart::kLargeTiles) {}
+      count_(std::clamp(
+          count, 0, size == TileSize::Tiles16x16 ? levelart::kTiles16x16 : levelart::kLargeTiles)) {
+}
 
 void CompleteSheetPicture::CellRow(int row, std::span<Cell> cells) const {
     const levelart::LevelArt& art = cache().art();

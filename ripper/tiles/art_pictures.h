@@ -15,12 +15,14 @@ namespace ripper::tiles {
 
 enum class TileSize { Tiles16x16, Tiles128x128, Tiles256x256 };
 
-// Every tile of a table (1024 16x16 tiles, 256 of the larger ones) laid out `columns` to a row,
-// left to right, then top to bottom; the places after the last tile are blank (colour 0 of line
-// 0). The 16x16 tiles are drawn unmirrored, the cells of the larger ones with their own flips.
+// The first `count` tiles of a table (by default all: 1024 16x16 tiles, 256 of the larger ones)
+// laid out `columns` to a row, left to right, then top to bottom; the places after the last tile
+// are blank (colour 0 of line 0). The 16x16 tiles are drawn unmirrored, the cells of the larger
+// ones with their own flips.
 class CompleteSheetPicture : public CellPicture {
 public:
-    CompleteSheetPicture(TileCache& tiles, TileSize size, int columns);
+    CompleteSheetPicture(TileCache& tiles, TileSize size, int columns,
+                         int count = levelart::kTiles16x16);
     int Columns() const override { return columns_ * cellsPerTile_; }
     int Rows() const override { return (count_ + columns_ - 1) / columns_ * cellsPerTile_; }
     void CellRow(int row, std::span<Cell> cells) const override;

@@ -104,7 +104,7 @@ TEST_F(RipCommand, EachSampleWritesTheSheetsOfItsKind) {
 }
 
 TEST_F(RipCommand, PngFilesHoldTheBmpPixelsAndThePaletteFilesTheStatesWords) {
-    for (LoadAs kind : levelart::kAllKinds) {
+    for (LoadAs kind : levelart::kBuiltInKinds) {
         SCOPED_TRACE(levelart::ItemText(kind));
         const std::string bmp = out / ("bmp-" + samples::SampleFileName(kind));
         const std::string png = out / ("png-" + samples::SampleFileName(kind));
@@ -148,8 +148,9 @@ TEST_F(RipCommand, TheExtraOutputsAndTheirNames) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Printed(out / "all/tiles16x16.bmp\n" + out / "all/tiles128x128.bmp\n" +
                                out / "all/tiles8x8.bmp\n"));
-    // 1024 tiles 4 to a row, 256 tiles of 128 x 128 4 to a row, the 2048 patterns.
-    EXPECT_EQ(ReadWholeFile(out / "all/tiles16x16.bmp").size(), 54u + 64 * 4096 * 3);
+    // The 768 tiles of Sonic 2's 16x16 table 4 to a row, 256 tiles of 128 x 128 4 to a row,
+    // the 2048 patterns.
+    EXPECT_EQ(ReadWholeFile(out / "all/tiles16x16.bmp").size(), 54u + 64 * 3072 * 3);
     EXPECT_EQ(ReadWholeFile(out / "all/tiles128x128.bmp").size(), 54u + 512 * 8192 * 3);
     EXPECT_EQ(ReadWholeFile(out / "all/tiles8x8.bmp").size(), 54u + 256 * 2048 * 3);
 }

@@ -57,7 +57,7 @@ TEST_F(States, EveryEmulatorsStateRipsToTheSameFilesAsItsGensState) {
     for (const std::uint16_t color : rom.cram)
         screen.insert(screen.end(), {std::uint8_t(color >> 8), std::uint8_t(color)});
 
-    for (LoadAs kind : levelart::kAllKinds) {
+    for (LoadAs kind : levelart::kBuiltInKinds) {
         SCOPED_TRACE(levelart::ItemText(kind));
         std::vector<std::string> args = {"--kind", ShortName(kind), "--patterns"};
         if (kind == LoadAs::SonicCD) args.insert(args.end(), {"--mmd", samples.Mmd()});

@@ -104,7 +104,8 @@ TEST(DecodeLargeTiles, ChunkWordsAndTheirDifferentFlipBits) {
 
 TEST(TableBlocks, BytesNeededPerKind) {
     // The 2048 patterns, the whole video RAM, end every kind's blocks at 0x22478.
-    for (LoadAs kind : kAllKinds) EXPECT_EQ(SaveStateBytesNeeded(kind), 0x22478u) << ItemText(kind);
+    for (LoadAs kind : kBuiltInKinds)
+        EXPECT_EQ(SaveStateBytesNeeded(kind), 0x22478u) << ItemText(kind);
     EXPECT_EQ(BlocksOf(LoadAs::SonicCD).tiles256x256->end(), kMmdBytesNeeded);
 }
 

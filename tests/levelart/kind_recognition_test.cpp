@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Sample(LoadAs kind) { return samples::EncodeSaveState(*samples::MakeSampleArt(), kind); }
 
 TEST(RecogniseKind, EverySampleIsItsOwnKind) {
-    for (LoadAs kind : kAllKinds) {
+    for (LoadAs kind : kBuiltInKinds) {
         const Recognition recognition = RecogniseKind(Sample(kind));
         ASSERT_TRUE(recognition.kind) << ItemText(kind) << ": " << recognition.scores[0].why;
         EXPECT_EQ(*recognition.kind, kind);

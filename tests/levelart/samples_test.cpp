@@ -20,7 +20,7 @@ TEST(Samples, EachKindDecodesBackToTheArt) {
     std::string error;
     ASSERT_TRUE(WriteSamples(folder.path(), error)) << error;
     const std::unique_ptr<LevelArt> model = MakeSampleArt();
-    for (LoadAs kind : levelart::kAllKinds) {
+    for (LoadAs kind : levelart::kBuiltInKinds) {
         auto loaded = std::make_unique<LevelArt>();
         ASSERT_TRUE(levelart::Load(
             {.state = folder / SampleFileName(kind), .kind = kind, .mmd = folder / kSampleMmdName},

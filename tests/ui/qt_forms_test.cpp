@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(form.cmbLoadAs->count(), 5);
         for (int i = 0; i < 5; ++i)
             QCOMPARE(form.cmbLoadAs->itemText(i),
-                     QString(levelart::ItemText(levelart::kAllKinds[i])));
+                     QString(levelart::ItemText(levelart::kBuiltInKinds[i])));
         QCOMPARE(form.cmbLoadAs->currentText(), QString("Sonic 1 Save State"));
         ripper::testing::CheckTabWalk(&form, forms::LoadTable());
     }

@@ -171,6 +171,14 @@ Result<std::vector<std::uint8_t>> ReadFileStart(const std::string& path, std::si
     return file->ReadStart(limit);
 }
 
+std::string UserConfigFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return config;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/.config";
+    return {};
+}
+
 std::string ProgramFolder() {
     std::vector<char> buffer(PATH_MAX + 1);
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

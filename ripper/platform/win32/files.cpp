@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -226,6 +227,11 @@ Result<std::vector<std::uint8_t>> ReadFileStart(const std::string& path, std::si
     Result<InputFile> file = InputFile::Open(path);
     if (!file) return std::move(file).error();
     return file->ReadStart(limit);
+}
+
+std::string UserConfigFolder() {
+    const wchar_t* appData = ::_wgetenv(L"APPDATA");
+    return appData && appData[0] != L'\0' ? Narrow(appData) : std::string();
 }
 
 std::string ProgramFolder() {
