@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/output_folder.h"
 #include "cli/usage.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
@@ -97,9 +98,13 @@ Result<LoadedState> LoadState(const std::string& path, const StateRequest& reque
     if (auto notice = levelart::RunShiftRoutines().TakeFallbackNotice()) reporter.Once(*notice);
     if (levelart::PalleteBlockIsZero(loaded.state.gens, loaded.kind, request.source))
         reporter.About(path, levelart::kPalleteAllZero);
-    if (request.kind)
-        if (const auto empty = levelart::EmptyTablesNotice(loaded.state.gens, loaded.kind))
-            reporter.About(path, *empty);
+    // What the reader saw that was doubtful.
+    for (const std::string& notice : loaded.state.notices) reporter.About(path, notice);
+    if (request.kind) {
+        auto mismatch = levelart::EmptyTablesNotice(loaded.state.gens, loaded.kind);
+        if (!mismatch) mismatch = levelart::UnlikeKindNotice(loaded.state.gens, loaded.kind);
+        if (mismatch) reporter.About(path, *mismatch);
+    }
     return loaded;
 }
 
@@ -132,7 +137,7 @@ std::vector<std::string> OutputFolders(const std::string& out,
     for (const std::string& state : states) {
         const std::filesystem::path file(std::u8string(state.begin(), state.end()));
         const std::u8string stem = file.stem().u8string();
-        const std::string base = stem.empty() ? "state" : std::string(stem.begin(), stem.end());
+        const std::string base = StateFolderName(std::string(stem.begin(), stem.end()));
         std::string name = base;
         for (int n = 2; !taken.insert(name).second; ++n) name = base + "-" + std::to_string(n);
         folders.push_back(out + "/" + name);

@@ -1,6 +1,7 @@
 #include "levelart/load_sequence.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -147,8 +148,13 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
     // A kind chosen wrong shows nothing, or the wrong art: say so rather than leave it silent.
     std::optional<std::string> mismatch = EmptyTablesNotice(state, kind);
     if (!mismatch) mismatch = OtherKindNotice(state, kind);
+    if (!mismatch) mismatch = UnlikeKindNotice(state, kind);
     if (mismatch)
         platform::CurrentDialogs().MessageBox(*mismatch, "Information", Icon::Information,
+                                              Buttons::Ok);
+    // What the reader saw that was doubtful, though the file was read.
+    for (const std::string& notice : read->notices)
+        platform::CurrentDialogs().MessageBox(notice, "Information", Icon::Information,
                                               Buttons::Ok);
     // Kept for what is read from the state after the load (its level layout, its colour RAM):
     // the file may have changed since.
@@ -156,6 +162,19 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
     vars.context.SaveState = std::move(read->gens);
     vars.PalleteChanged.Raise();
     return true;
+}
+
+std::optional<std::string> UnlikeKindNotice(std::span<const std::uint8_t> state, LoadAs kind) {
+    // Under this, next to nothing of the kind is there: random bytes score 0.
+    constexpr double kUnlike = 0.1;
+    for (const KindScore& score : RecogniseKind(state).scores) {
+        if (score.kind != kind || score.score >= kUnlike) continue;
+        char figure[16];
+        std::snprintf(figure, sizeof figure, "%.2f", score.score);
+        return "This save state does not look like " + KindWords(kind) + " (it scores " + figure +
+               " of 1 for that kind); it was read as one all the same, as asked.";
+    }
+    return std::nullopt;
 }
 
 }  // namespace ripper::levelart

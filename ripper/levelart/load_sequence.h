@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ Result<void> RipStateImageInPlace(LevelArt& fresh, const savestate::StateImage& 
 // format, takes the palette from the context's Source, and says in an information box when the
 // file was of no known format (it is then read as a Gens state).
 bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string& KindText);
+
+// When a state loaded as the kind the user gave scores under a tenth for that kind: a notice
+// that it does not look like one (the load goes on: the user asked for it).
+std::optional<std::string> UnlikeKindNotice(std::span<const std::uint8_t> state, LoadAs kind);
 
 // Shows, in an information box, that the Vexbit library could not be used and the program makes
 // its shifts by itself; once, after the first shift that found it so. The window's commands
