@@ -14,6 +14,7 @@ constexpr std::string_view kGzipMagic = "\x1F\x8B";
 constexpr std::string_view kRzipMagic = "#RZIPv\x01#";
 constexpr std::string_view kBlocksMagic = "RASTATE\x01";
 
+constexpr std::uint64_t kMostChunks = 65536;
 // Enough of a core's state to tell which core wrote it.
 constexpr std::size_t kCoreMagicBytes = 16;
 
@@ -46,6 +47,12 @@ Unwrapped Unrzip(std::span<const std::uint8_t> bytes, std::size_t limit) {
     if (!reader.ok()) return Failed("its header ends early");
     if (chunkSize == 0) return Failed("its header gives chunks of 0 bytes");
     if (total == 0) return Failed("its header says it inflates to nothing");
+    // Each chunk is a stream of its own, with a cost of its own however small: RetroArch's are
+    // 128 KB, and chunks of 128 bytes are allowed for (65536 in the largest state).
+    if (total / chunkSize >= kMostChunks)
+        return Failed("its header gives chunks of " + std::to_string(chunkSize) + " bytes, " +
+                      std::to_string((total + chunkSize - 1) / chunkSize) +
+                      " of them, more than any save state is cut into");
     if (total > limit)
         return Failed("its header says it inflates to " + std::to_string(total) +
                       " bytes, more than any save state holds");

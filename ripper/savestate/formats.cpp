@@ -75,31 +75,33 @@ ImageRead ReadBlastEm(std::span<const std::uint8_t> bytes, MachineImage& image) 
         const std::uint16_t id = reader.U16BE();
         const std::uint32_t size = reader.U32BE();
         const auto data = reader.Take(size);
-        const std::string section = "section " + std::to_string(id);
-        if (!reader.ok()) return Failed(section + " runs past the end of the file");
+        // Made only for what is said: a file may hold a million sections.
+        const auto section = [id] { return "section " + std::to_string(id); };
+        if (!reader.ok()) return Failed(section() + " runs past the end of the file");
         // Which of two would count is anyone's guess: BlastEm writes each section once.
         const char* twice = id == kBlastEmMainRam    ? (ram ? "main RAM" : nullptr)
                             : id == kBlastEmSoundRam ? (z80 ? "Z80 RAM" : nullptr)
                             : id == kBlastEmVdp      ? (vdp ? "VDP" : nullptr)
                                                      : nullptr;
         if (twice)
-            return Failed(std::string("its ") + twice + " (" + section +
+            return Failed(std::string("its ") + twice + " (" + section() +
                           ") is given twice, the second time at offset " + std::to_string(at));
         if (id == kBlastEmMainRam) {
             const auto found = BlastEmRam(data, kWorkRamBytes);
-            if (!found) return Failed("its main RAM (" + section + ") is not 64 KB");
+            if (!found) return Failed("its main RAM (" + section() + ") is not 64 KB");
             CopyBytes(*found, image.workRam);
             ram = true;
         } else if (id == kBlastEmSoundRam) {
             const auto found = BlastEmRam(data, kZ80RamBytes);
-            if (!found) return Failed("its Z80 RAM (" + section + ") is not 8 KB");
+            if (!found) return Failed("its Z80 RAM (" + section() + ") is not 8 KB");
             CopyBytes(*found, image.z80Ram);
             z80 = true;
         } else if (id == kBlastEmVdp) {
             // A version byte, the video RAM's size in KB, the video RAM, the colours.
             constexpr std::size_t kColors = 2 + kVramBytes;
             if (data.size() < kColors + 2 * kCramColors || data[1] != kVramBytes / 1024)
-                return Failed("its VDP (" + section + ") holds no 64 KB of video RAM and colours");
+                return Failed("its VDP (" + section() +
+                              ") holds no 64 KB of video RAM and colours");
             CopyBytes(data.subspan(2), image.vram);
             CopyColors(data.subspan(kColors), image.cram, [](std::uint8_t hi, std::uint8_t lo) {
                 return std::uint16_t(hi << 8 | lo);

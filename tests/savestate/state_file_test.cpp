@@ -307,6 +307,17 @@ TEST(StateFile, HostileStatesAreRefusedWithWhatIsWrong) {
              return b;
          },
          "This RetroArch save state cannot be read: its header gives chunks of 0 bytes."},
+        {"rzip chunks of 1 byte",
+         [&] {
+             Bytes b = Rzip(gpgx, 0x20000);
+             PutU32(b, 8, 1, false);
+             return b;
+         },
+         "This RetroArch save state cannot be read: its header gives chunks of 1 bytes, 1036288 "
+         "of them, more than any save state is cut into."},
+        {"8 MB of tiny Mednafen variables",
+         [&] { return Deflate(testing::MednafenOfTinyVariables(1'398'000), 31); },
+         "This Mednafen save state cannot be read: it holds no work RAM (MAIN, work_ram, 64 KB)."},
         {"an rzip chunk that claims 4 GB",
          [&] {
              Bytes b = Rzip(gpgx, 0x20000);
