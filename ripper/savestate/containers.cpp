@@ -18,7 +18,7 @@ constexpr std::uint64_t kMostChunks = 65536;
 // Enough of a core's state to tell which core wrote it.
 constexpr std::size_t kCoreMagicBytes = 16;
 
-Unwrapped Failed(std::string failure) { return {{}, std::move(failure), {}}; }
+Unwrapped Failed(std::string failure) { return {{}, std::move(failure), {}, false}; }
 
 Unwrapped Gunzip(std::span<const std::uint8_t> bytes, std::size_t limit) {
     // The trailer's size (modulo 4 GiB) is where the room starts; the stream says the rest.
@@ -28,7 +28,7 @@ Unwrapped Gunzip(std::span<const std::uint8_t> bytes, std::size_t limit) {
     Inflated inflated = Inflate(bytes, Wrapping::Gzip, limit, std::min(expected, limit));
     if (inflated.tooLarge) inflated.failure += ", more than any save state holds";
     if (inflated.ok() && inflated.bytes.size() == 0) inflated.failure = "it inflates to nothing";
-    Unwrapped out{std::move(inflated.bytes), std::move(inflated.failure), {}};
+    Unwrapped out{std::move(inflated.bytes), std::move(inflated.failure), {}, false};
     // Another gzip member or anything else after the stream is not part of the state: a file
     // that was joined to another, or damaged.
     if (out.ok() && inflated.consumed < bytes.size())
@@ -66,9 +66,18 @@ Unwrapped Unrzip(std::span<const std::uint8_t> bytes, std::size_t limit) {
         const std::string which = "chunk " + std::to_string(chunk);
         const std::uint32_t length = reader.U32LE();
         const auto data = reader.Take(length);
-        if (!reader.ok())
-            return Failed(which + " runs past the end of the file, which ends " +
-                          std::to_string(total - out.bytes.size()) + " bytes short");
+        if (!reader.ok()) {
+            // Cut short after a whole chunk or more: what the chunks before hold is read, and
+            // the state inside is refused in its turn when what the tool reads is not there.
+            if (out.bytes.size() < kCoreMagicBytes)
+                return Failed(which + " runs past the end of the file, which ends " +
+                              std::to_string(total - out.bytes.size()) + " bytes short");
+            out.notice = "This RetroArch save state ends in its " + which + " of " +
+                         std::to_string((total + chunkSize - 1) / chunkSize) +
+                         ": it was cut short, but what the tool reads of it is whole.";
+            out.cut = true;
+            return out;
+        }
         const std::size_t start = out.bytes.size();
         const std::size_t wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, total - start));
@@ -108,7 +117,7 @@ Unwrapped Unblock(ByteBuffer bytes) {
                          "tool reads of it is whole.";
             bytes.DropFront(at);
             bytes.Resize(there);
-            return {std::move(bytes), {}, std::move(notice)};
+            return {std::move(bytes), {}, std::move(notice), there < size};
         }
         reader.Take(size);
         if (!reader.ok()) return Failed("its " + name + " block runs past the end of the file");

@@ -26,6 +26,7 @@ struct Unwrapped {
     // What a user should know of a container that was taken off all the same (a sentence: data
     // after the end of its compressed stream, a block cut short), or nothing.
     std::string notice;
+    bool cut = false;  // the notice is that the file was cut short
     bool ok() const { return failure.empty(); }
 };
 

@@ -52,7 +52,7 @@ Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> fileBytes, std::siz
                                    const std::string& file) {
     ByteBuffer bytes(std::move(fileBytes));
     StateImage state;
-    bool retroArch = false;
+    bool retroArch = false, cut = false;
     // How the format's reader says how long the bytes it was given are.
     std::string_view sizeWords = "it is";
     for (int depth = 0;; ++depth) {
@@ -69,7 +69,10 @@ Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> fileBytes, std::siz
             return Error{file, "This " + ContainerWords(*container) +
                                    " cannot be read: " + inner.failure + "."};
         bytes = std::move(inner.bytes);
-        if (!inner.notice.empty()) state.notices.push_back(std::move(inner.notice));
+        // A file cut short is said once, by the outermost container that found it so.
+        if (!inner.notice.empty() && !(inner.cut && cut))
+            state.notices.push_back(std::move(inner.notice));
+        cut = cut || inner.cut;
         sizeWords =
             *container == Container::RetroArchBlocks ? "its MEM block is" : "once inflated it is";
     }

@@ -204,7 +204,11 @@ TEST(StateFile, CutStatesAreRefused) {
 
     ExpectCutsRefused(FixtureBytes("mednafen.mc0"), Every(4099, 1 << 20),
                       "This gzip file cannot be read: ");
-    ExpectCutsRefused(FixtureBytes("retroarch.state"), Every(4099, 1 << 20),
+    // The compressed RetroArch state, to the end of its second chunk of 128 KB, which holds the
+    // colours; a cut after it is read with a word (below).
+    const Bytes retroArch = FixtureBytes("retroarch.state");
+    const std::size_t second = 24 + U32(retroArch, 20, false);
+    ExpectCutsRefused(retroArch, Every(4099, second + 4 + U32(retroArch, second, false)),
                       "This RetroArch save state cannot be read: ");
     // The raw RetroArch state and the Genesis Plus GX state inside it are read to the end of
     // the colours (0x224A5 in the core's state, which starts at 0x10): a cut after them is read
@@ -450,6 +454,15 @@ TEST(StateFile, DoubtfulStatesAreReadWithAWord) {
          }(),
          {"This gzip file holds " + std::to_string(mednafen.size()) +
           " bytes after the end of its compressed data, which were not read."}},
+        {"a compressed RetroArch state cut after the chunk that holds the colours",
+         [&] {
+             const Bytes b = FixtureBytes("retroarch.state");
+             const std::size_t second = 24 + U32(b, 20, false);
+             const std::size_t third = second + 4 + U32(b, second, false);
+             return Bytes(b.begin(), b.begin() + third + 10);
+         }(),
+         {"This RetroArch save state ends in its chunk 3 of 8: it was cut short, but what the "
+          "tool reads of it is whole."}},
         {"a RetroArch state cut in its MEM block, after the colours",
          Bytes(retroArch.begin(), retroArch.begin() + 0x80000),
          {"This RetroArch save state ends 512016 bytes before the end of its MEM block: it was "
