@@ -35,12 +35,28 @@ windows_start=$(date +%s)
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64 -j "$jobs"
 # A test that fails is run once more: Wine on a loaded machine now and then fails to start a
-# program at all. A test that really fails, fails twice.
-ctest --preset windows-x64 -j "$jobs" --repeat until-pass:2
+# program at all. A test that really fails, fails twice; one that needed its second try is listed
+# at the end with what its first try said, so that none fails now and then unseen.
+retried=build/windows-x64/needed-a-second-try.log
+: > "$retried"
+if ! ctest --preset windows-x64 -j "$jobs"; then
+    temporary=build/windows-x64/Testing/Temporary
+    cp "$temporary/LastTest.log" build/windows-x64/first-try.log
+    mapfile -t failed < <(cut -d: -f2- "$temporary/LastTestsFailed.log")
+    ctest --preset windows-x64 -j "$jobs" --rerun-failed
+    for name in "${failed[@]}"; do
+        echo "-- $name, its first try (the last 40 lines it wrote):"
+        scripts/test-output.sh "$name" build/windows-x64/first-try.log | tail -n 40
+    done > "$retried"
+fi
 scripts/test-windows-zip.sh build/windows-x64
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86 -j "$jobs"
 scripts/test-windows-zip.sh build/windows-x86
 echo "== the Windows part took $(($(date +%s) - windows_start)) s"
 
+if [ -s "$retried" ]; then
+    echo "== Windows tests that passed only at their second try"
+    cat "$retried"
+fi
 echo "== all tests passed"

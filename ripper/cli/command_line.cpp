@@ -267,7 +267,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         "info",
         "Describes save states: the format each is in, what it holds (work RAM, video RAM, "
         "colours, Z80 RAM) and how well each kind's tables fit it, from 0 to 1.");
-    info->add_option("STATE", infoStates, "The save states to describe.")->required();
+    info->add_option("STATE", infoStates, "The save states to describe.")
+        ->required()
+        ->check(kNotEmpty);
     std::vector<std::string> infoKindFiles;
     AddKindFileOption(*info, infoKindFiles);
 

@@ -55,9 +55,13 @@ int StateInfo(const std::vector<std::string>& states, std::FILE* out, std::FILE*
     for (const std::string& path : states) {
         const Result<savestate::StateImage> state =
             savestate::ReadStateFile(path, savestate::kGensBytes);
-        if (state)
+        if (state) {
             Describe(path, *state, out);
-        else
+            // What was doubtful in the file, on stderr as in every command.
+            for (const std::string& notice : state->notices)
+                std::fprintf(err, "%s: %s: %s\n", kProgramName, Printable(NativePath(path)).c_str(),
+                             Printable(notice).c_str());
+        } else
             status = Failure(err, state.error());
     }
     return Finish(out, err, status);

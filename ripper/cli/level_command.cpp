@@ -57,26 +57,26 @@ int TiledOf(const LevelOptions& options, const std::string& path, const LoadedSt
          }},
     };
     if (const Result<void> made = MakeFolder(folder); !made) return Failure(err, made.error());
-    const std::vector<Result<void>> results = WriteAll(outputs, folder);
-    int status = kExitSuccess;
     const int large = levelart::LargeTileSide(kind);
     const int tile = tiles == tiles::TiledTiles::Blocks ? 16 : large;
     const int scale = large / tile;
     const int columns = std::max(fg.columns, bg.columns) * scale;
     const int rows = std::max(fg.rows, bg.rows) * scale;
-    for (std::size_t n = 0; n < outputs.size(); ++n) {
-        if (!results[n]) {
-            status = Failure(err, results[n].error());
-            continue;
-        }
-        const std::string printed = Printable(NativePath(folder + "/" + outputs[n].name));
-        if (outputs[n].name == files.map)
+    // Each file names the one before it: it is written only once that one is there, so that at
+    // any moment the folder holds no map or tileset whose image is missing.
+    for (const Output& output : outputs) {
+        const Result<void> written = WriteAll({output}, folder).front();
+        if (!written)
+            return Failure(err, written.error(),
+                           output.name == files.map ? "" : " No file that names it was written.");
+        const std::string printed = Printable(NativePath(folder + "/" + output.name));
+        if (output.name == files.map)
             std::fprintf(out, "%s: %s\n", printed.c_str(),
                          forms::SizeText(columns, rows, tile).c_str());
         else
             std::fprintf(out, "%s\n", printed.c_str());
     }
-    return status;
+    return kExitSuccess;
 }
 
 // The pictures of one state into its folder; the exit status of that state.

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/utf8.h"
 #include "platform/files.h"
 #include "raster/bitmap.h"
 
@@ -39,6 +40,14 @@ Result<void> MakeFolder(const std::string& folder) {
         return Error{folder, "This is not a folder."};
     }
     return {};
+}
+
+std::string StateFolderName(const std::string& stem) {
+    std::string name = CleanUtf8(stem, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; }, '_');
+    if (name.find_first_not_of(". ") == std::string::npos) return "state";
+    return name;
 }
 
 std::vector<Result<void>> WriteAll(const std::vector<Output>& outputs, const std::string& folder) {

@@ -13,6 +13,12 @@ namespace ripper::cli {
 // taken by something that is not a folder or the folder cannot be made.
 Result<void> MakeFolder(const std::string& folder);
 
+// The name of a state's own folder in the output folder, made from its file's stem so that it
+// stays inside: control characters, slashes, backslashes and colons become "_", bytes that are
+// no UTF-8 U+FFFD, and a name that would be no folder of its own ("", ".", "..", or only dots and
+// spaces, which Windows takes off the end) becomes "state".
+std::string StateFolderName(const std::string& stem);
+
 // One file to write: its name in the output folder and how it is made.
 struct Output {
     std::string name;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/output_folder.h"
 #include "cli/usage.h"
 #include "levelart/kind_recognition.h"
 #include "levelart/load_sequence.h"
@@ -100,7 +101,7 @@ std::vector<std::string> OutputFolders(const std::string& out,
     for (const std::string& state : states) {
         const std::filesystem::path file(std::u8string(state.begin(), state.end()));
         const std::u8string stem = file.stem().u8string();
-        const std::string base = stem.empty() ? "state" : std::string(stem.begin(), stem.end());
+        const std::string base = StateFolderName(std::string(stem.begin(), stem.end()));
         std::string name = base;
         for (int n = 2; !taken.insert(name).second; ++n) name = base + "-" + std::to_string(n);
         folders.push_back(out + "/" + name);

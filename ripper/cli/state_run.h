@@ -73,8 +73,8 @@ int ForEachState(const std::vector<std::string>& states, const std::string& out,
                  const std::function<std::optional<Error>(const std::string& path)>& refusal = {});
 
 // The folder each state's files go to: out itself for one state; for several, out/<name> with
-// the name of each state's file without its extension, "-2", "-3"... added where two would
-// share a folder.
+// the name of each state's file without its extension, made one that stays inside out
+// (StateFolderName), "-2", "-3"... added where two would share a folder.
 std::vector<std::string> OutputFolders(const std::string& out,
                                        const std::vector<std::string>& states);
 

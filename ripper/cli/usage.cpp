@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/utf8.h"
+
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,32 +19,6 @@ constexpr bool kBackslashSeparates = true;
 #else
 constexpr bool kBackslashSeparates = false;
 #endif
-
-// The UTF-8 character at the start of bytes: its length and code point, or a length of 0 for
-// bytes that start no valid character (a lone continuation byte, an overlong form, a surrogate,
-// a code point past U+10FFFF, or a character cut short).
-std::size_t Utf8Character(std::string_view bytes, char32_t& code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = code << 6 | (byte(i) & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
 
 void AppendHex(std::string& to, const char* prefix, unsigned value, int digits) {
     static const char kHex[] = "0123456789abcdef";

@@ -1,5 +1,6 @@
 #include "levelart/load_sequence.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "levelart/bit_routines.h"
@@ -113,9 +114,26 @@ Result<Loaded> Load(const LoadRequest& request, LevelArt& art) {
     if (!loaded.recognition) {
         std::optional<std::string> mismatch = EmptyTablesNotice(state, kind);
         if (!mismatch) mismatch = OtherKindNotice(state, kind);
+        if (!mismatch) mismatch = UnlikeKindNotice(state, kind);
         if (mismatch) loaded.notices.push_back({NoticeWhat::KindMismatch, *mismatch, {}});
     }
+    // What the reader saw that was doubtful, though the file was read.
+    for (const std::string& doubt : loaded.state.notices)
+        loaded.notices.push_back({NoticeWhat::Doubtful, doubt, {}});
     return loaded;
+}
+
+std::optional<std::string> UnlikeKindNotice(std::span<const std::uint8_t> state, LoadAs kind) {
+    // Under this, next to nothing of the kind is there: random bytes score 0.
+    constexpr double kUnlike = 0.1;
+    for (const KindScore& score : RecogniseKind(state).scores) {
+        if (score.kind != kind || score.score >= kUnlike) continue;
+        char figure[16];
+        std::snprintf(figure, sizeof figure, "%.2f", score.score);
+        return "This save state does not look like " + KindWords(kind) + " (it scores " + figure +
+               " of 1 for that kind); it was read as one all the same, as asked.";
+    }
+    return std::nullopt;
 }
 
 }  // namespace ripper::levelart

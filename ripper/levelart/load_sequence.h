@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ enum class NoticeWhat {
     ShiftFallback,   // the Vexbit library could not be used: the program shifts by itself
     UnknownFormat,   // the file is of no known format and was read as a Gens state
     PalleteAllZero,  // the palette is all zero: the emulator may not have written it yet
-    KindMismatch,    // the kind given shows nothing, or the state clearly is another kind
+    KindMismatch,    // the kind given shows nothing, the state clearly is another kind, or
+                     // it scores next to nothing for the kind given
+    Doubtful,        // the file was read, but the reader found something in it doubtful
 };
 
 struct Notice {
@@ -68,6 +71,10 @@ struct Loaded {
 // kind, one whose kind is not clear (the two likeliest named), a CD state whose MMD file was
 // neither named nor chosen for, an MMD file named that cannot be read.
 Result<Loaded> Load(const LoadRequest& request, LevelArt& art);
+
+// When a state loaded as the kind the user gave scores under a tenth for that kind: a notice
+// that it does not look like one (the load goes on: the user asked for it).
+std::optional<std::string> UnlikeKindNotice(std::span<const std::uint8_t> state, LoadAs kind);
 
 // The notices of one who has no load to go with: the Vexbit library found unusable by a shift,
 // once in the run, or nothing.

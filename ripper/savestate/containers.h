@@ -23,6 +23,10 @@ std::optional<Container> ContainerOf(std::span<const std::uint8_t> bytes);
 struct Unwrapped {
     ByteBuffer bytes;
     std::string failure;
+    // What a user should know of a container that was taken off all the same (a sentence: data
+    // after the end of its compressed stream, a block cut short), or nothing.
+    std::string notice;
+    bool cut = false;  // the notice is that the file was cut short
     bool ok() const { return failure.empty(); }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "core/color.h"
 #include "savestate/byte_reader.h"
@@ -20,10 +21,11 @@ ImageRead Failed(std::string failure) { return {std::move(failure), false}; }
 
 // For the formats at fixed places, whose colours come last: what is wrong with bytes too short
 // to hold them, or nothing.
-std::optional<ImageRead> ShortOfColors(std::span<const std::uint8_t> bytes, std::size_t colors) {
+std::optional<ImageRead> ShortOfColors(std::span<const std::uint8_t> bytes, std::size_t colors,
+                                       std::string_view sizeWords) {
     const std::size_t end = colors + 2 * kCramColors;
     if (bytes.size() >= end) return std::nullopt;
-    return Failed("it is " + std::to_string(bytes.size()) +
+    return Failed(std::string(sizeWords) + " " + std::to_string(bytes.size()) +
                   " bytes long, too short to hold the video RAM and colours, which end at " +
                   std::to_string(end));
 }
@@ -69,26 +71,37 @@ ImageRead ReadBlastEm(std::span<const std::uint8_t> bytes, MachineImage& image) 
     ByteReader reader(bytes, kBlastEmMagic.size());
     bool ram = false, vdp = false, z80 = false;
     while (reader.left() > 0) {
+        const std::size_t at = reader.at();
         const std::uint16_t id = reader.U16BE();
         const std::uint32_t size = reader.U32BE();
         const auto data = reader.Take(size);
-        const std::string section = "section " + std::to_string(id);
-        if (!reader.ok()) return Failed(section + " runs past the end of the file");
+        // Made only for what is said: a file may hold a million sections.
+        const auto section = [id] { return "section " + std::to_string(id); };
+        if (!reader.ok()) return Failed(section() + " runs past the end of the file");
+        // Which of two would count is anyone's guess: BlastEm writes each section once.
+        const char* twice = id == kBlastEmMainRam    ? (ram ? "main RAM" : nullptr)
+                            : id == kBlastEmSoundRam ? (z80 ? "Z80 RAM" : nullptr)
+                            : id == kBlastEmVdp      ? (vdp ? "VDP" : nullptr)
+                                                     : nullptr;
+        if (twice)
+            return Failed(std::string("its ") + twice + " (" + section() +
+                          ") is given twice, the second time at offset " + std::to_string(at));
         if (id == kBlastEmMainRam) {
             const auto found = BlastEmRam(data, kWorkRamBytes);
-            if (!found) return Failed("its main RAM (" + section + ") is not 64 KB");
+            if (!found) return Failed("its main RAM (" + section() + ") is not 64 KB");
             CopyBytes(*found, image.workRam);
             ram = true;
         } else if (id == kBlastEmSoundRam) {
             const auto found = BlastEmRam(data, kZ80RamBytes);
-            if (!found) return Failed("its Z80 RAM (" + section + ") is not 8 KB");
+            if (!found) return Failed("its Z80 RAM (" + section() + ") is not 8 KB");
             CopyBytes(*found, image.z80Ram);
             z80 = true;
         } else if (id == kBlastEmVdp) {
             // A version byte, the video RAM's size in KB, the video RAM, the colours.
             constexpr std::size_t kColors = 2 + kVramBytes;
             if (data.size() < kColors + 2 * kCramColors || data[1] != kVramBytes / 1024)
-                return Failed("its VDP (" + section + ") holds no 64 KB of video RAM and colours");
+                return Failed("its VDP (" + section() +
+                              ") holds no 64 KB of video RAM and colours");
             CopyBytes(data.subspan(2), image.vram);
             CopyColors(data.subspan(kColors), image.cram, [](std::uint8_t hi, std::uint8_t lo) {
                 return std::uint16_t(hi << 8 | lo);
@@ -109,12 +122,6 @@ ImageRead ReadBlastEm(std::span<const std::uint8_t> bytes, MachineImage& image) 
 // big-endian host, the preview's u32 width and height), the preview (width x height x 3 bytes),
 // then sections: a 32-byte name, a u32 size, and the variables, each a u8 name length, the name,
 // a u32 size and the data. All little-endian.
-
-struct MednafenVariable {
-    std::string section;
-    std::string name;
-    std::span<const std::uint8_t> data;
-};
 
 std::string TrimmedName(std::span<const std::uint8_t> field) {
     std::string name(field.begin(), field.end());
@@ -138,7 +145,17 @@ ImageRead ReadMednafen(std::span<const std::uint8_t> bytes, MachineImage& image)
                       std::to_string(height) + ") runs past the end of the file");
     reader.Skip(static_cast<std::size_t>(pixels * 3));
 
-    std::vector<MednafenVariable> variables;
+    // The variables the image takes, the first of each name and size; every other one is passed
+    // over as it is read, so that a file of a great many costs no more than its bytes.
+    using Found = std::optional<std::span<const std::uint8_t>>;
+    Found ram, vram, cram, z80;
+    const auto take = [](Found& found, std::string_view name,
+                         std::initializer_list<std::string_view> names,
+                         std::span<const std::uint8_t> data, std::size_t size) {
+        if (!found && data.size() == size &&
+            std::find(names.begin(), names.end(), name) != names.end())
+            found = data;
+    };
     while (reader.left() > 0) {
         const std::string section = TrimmedName(reader.Take(32));
         const std::uint32_t size = reader.U32LE();
@@ -146,6 +163,7 @@ ImageRead ReadMednafen(std::span<const std::uint8_t> bytes, MachineImage& image)
         if (!reader.ok())
             return Failed("its section " + (section.empty() ? "header" : section) +
                           " runs past the end of the file");
+        const bool main = section == "MAIN", video = section == "VDP";
         ByteReader inner(contents);
         while (inner.left() > 0) {
             const auto nameBytes = inner.Take(inner.U8());
@@ -154,24 +172,20 @@ ImageRead ReadMednafen(std::span<const std::uint8_t> bytes, MachineImage& image)
             if (!inner.ok())
                 return Failed("a variable of its section " + section +
                               " runs past the end of the section");
-            variables.push_back({section, std::string(nameBytes.begin(), nameBytes.end()), data});
+            const std::string_view name(reinterpret_cast<const char*>(nameBytes.data()),
+                                        nameBytes.size());
+            if (main) {
+                take(ram, name, {"work_ram", "WorkRAM"}, data, kWorkRamBytes);
+                take(z80, name, {"zram", "z80_ram", "Z80RAM"}, data, kZ80RamBytes);
+            } else if (video) {
+                take(vram, name, {"vram", "VRAM"}, data, kVramBytes);
+                take(cram, name, {"cram", "CRAM"}, data, 2 * kCramColors);
+            }
         }
     }
-    const auto find = [&](std::string_view section, std::initializer_list<std::string_view> names,
-                          std::size_t size) -> std::optional<std::span<const std::uint8_t>> {
-        for (const MednafenVariable& v : variables)
-            if (v.section == section && v.data.size() == size &&
-                std::find(names.begin(), names.end(), v.name) != names.end())
-                return v.data;
-        return std::nullopt;
-    };
-    const auto ram = find("MAIN", {"work_ram", "WorkRAM"}, kWorkRamBytes);
     if (!ram) return Failed("it holds no work RAM (MAIN, work_ram, 64 KB)");
-    const auto vram = find("VDP", {"vram", "VRAM"}, kVramBytes);
     if (!vram) return Failed("it holds no video RAM (VDP, vram, 64 KB)");
-    const auto cram = find("VDP", {"cram", "CRAM"}, 2 * kCramColors);
     if (!cram) return Failed("it holds no colours (VDP, cram, 128 bytes)");
-    const auto z80 = find("MAIN", {"zram", "z80_ram", "Z80RAM"}, kZ80RamBytes);
     CopyBytes(*ram, image.workRam);
     CopySwapped(*vram, image.vram);
     CopyColors(*cram, image.cram, [](std::uint8_t lo, std::uint8_t hi) {
@@ -192,8 +206,9 @@ constexpr std::size_t kGpgxZ80Ram = 0x10010;
 constexpr std::size_t kGpgxVram = 0x12425;
 constexpr std::size_t kGpgxCram = 0x22425;
 
-ImageRead ReadGenesisPlusGX(std::span<const std::uint8_t> bytes, MachineImage& image) {
-    if (auto failed = ShortOfColors(bytes, kGpgxCram)) return *failed;
+ImageRead ReadGenesisPlusGX(std::span<const std::uint8_t> bytes, MachineImage& image,
+                            std::string_view sizeWords) {
+    if (auto failed = ShortOfColors(bytes, kGpgxCram, sizeWords)) return *failed;
     CopySwapped(bytes.subspan(kGpgxWorkRam), image.workRam);
     CopyBytes(bytes.subspan(kGpgxZ80Ram), image.z80Ram);
     CopySwapped(bytes.subspan(kGpgxVram), image.vram);
@@ -209,8 +224,9 @@ constexpr std::size_t kKGenWorkRam = 0x2098;
 constexpr std::size_t kKGenVram = 0x12098;
 constexpr std::size_t kKGenCram = 0x22098;
 
-ImageRead ReadKGen98(std::span<const std::uint8_t> bytes, MachineImage& image) {
-    if (auto failed = ShortOfColors(bytes, kKGenCram)) return *failed;
+ImageRead ReadKGen98(std::span<const std::uint8_t> bytes, MachineImage& image,
+                     std::string_view sizeWords) {
+    if (auto failed = ShortOfColors(bytes, kKGenCram, sizeWords)) return *failed;
     CopyBytes(bytes.subspan(kKGenWorkRam), image.workRam);
     CopyBytes(bytes.subspan(kKGenVram), image.vram);
     CopyColors(bytes.subspan(kKGenCram), image.cram,
@@ -229,8 +245,8 @@ Format FormatOf(std::span<const std::uint8_t> bytes) {
     return Format::Unknown;
 }
 
-ImageRead ReadMachineImage(Format format, std::span<const std::uint8_t> bytes,
-                           MachineImage& image) {
+ImageRead ReadMachineImage(Format format, std::span<const std::uint8_t> bytes, MachineImage& image,
+                           std::string_view sizeWords) {
     switch (format) {
         case Format::BlastEm:
             return ReadBlastEm(bytes, image);
@@ -238,9 +254,9 @@ ImageRead ReadMachineImage(Format format, std::span<const std::uint8_t> bytes,
             return ReadMednafen(bytes, image);
         case Format::GenesisPlusGX:
         case Format::RetroArch:
-            return ReadGenesisPlusGX(bytes, image);
+            return ReadGenesisPlusGX(bytes, image, sizeWords);
         case Format::KGen98:
-            return ReadKGen98(bytes, image);
+            return ReadKGen98(bytes, image, sizeWords);
         case Format::Gens:
         case Format::Unknown:
             break;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "savestate/machine_image.h"
 #include "savestate/state_file.h"
@@ -22,7 +23,10 @@ struct ImageRead {
     bool ok() const { return failure.empty(); }
 };
 
-// Reads bytes of a format that FormatOf recognised, other than Gens and Unknown.
-ImageRead ReadMachineImage(Format format, std::span<const std::uint8_t> bytes, MachineImage& image);
+// Reads bytes of a format that FormatOf recognised, other than Gens and Unknown. A failure that
+// says how long the bytes are starts with sizeWords ("it is", "its MEM block is"), so that it
+// names what is short when the bytes came out of a container.
+ImageRead ReadMachineImage(Format format, std::span<const std::uint8_t> bytes, MachineImage& image,
+                           std::string_view sizeWords = "it is");
 
 }  // namespace ripper::savestate

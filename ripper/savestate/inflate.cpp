@@ -62,6 +62,11 @@ InflateResult InflateOnto(std::span<const std::uint8_t> input, Wrapping wrapping
             if (inLeft != inBefore || used != usedBefore || room == 0) continue;
             return fail("the compressed data ends early");
         }
+        // The room ends a byte past the limit, which a stream may fill to its end.
+        if (used > limit) {
+            result.tooLarge = true;
+            return fail("the data would inflate to more than " + Amount(limit - start));
+        }
         out.Resize(used);
     } catch (const std::bad_alloc&) {
         return fail("there is not enough memory to inflate the data");

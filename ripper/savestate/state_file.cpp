@@ -51,19 +51,32 @@ const char* FormatName(Format format) {
 Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> fileBytes, std::size_t gensBytes,
                                    const std::string& file) {
     ByteBuffer bytes(std::move(fileBytes));
-    bool retroArch = false;
-    for (int depth = 0; depth < kMostContainers; ++depth) {
+    StateImage state;
+    bool retroArch = false, cut = false;
+    // How the format's reader says how long the bytes it was given are.
+    std::string_view sizeWords = "it is";
+    for (int depth = 0;; ++depth) {
         const std::optional<Container> container = ContainerOf(bytes.bytes());
         if (!container) break;
+        // Read on, the bytes inside would be taken for a Gens state and said to be too short.
+        if (depth == kMostContainers)
+            return Error{file, "This file is wrapped more than " + std::to_string(kMostContainers) +
+                                   " times over (gzip or RetroArch inside one another), deeper "
+                                   "than any save state."};
         retroArch = retroArch || *container != Container::Gzip;
         Unwrapped inner = Unwrap(*container, std::move(bytes), kMostStateBytes);
         if (!inner.ok())
             return Error{file, "This " + ContainerWords(*container) +
                                    " cannot be read: " + inner.failure + "."};
         bytes = std::move(inner.bytes);
+        // A file cut short is said once, by the outermost container that found it so.
+        if (!inner.notice.empty() && !(inner.cut && cut))
+            state.notices.push_back(std::move(inner.notice));
+        cut = cut || inner.cut;
+        sizeWords =
+            *container == Container::RetroArchBlocks ? "its MEM block is" : "once inflated it is";
     }
 
-    StateImage state;
     state.inner = FormatOf(bytes.bytes());
     state.format = retroArch ? Format::RetroArch : state.inner;
     if (state.inner == Format::Gens || state.inner == Format::Unknown) {
@@ -77,7 +90,7 @@ Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> fileBytes, std::siz
         return state;
     }
     auto image = std::make_unique<MachineImage>();
-    const ImageRead read = ReadMachineImage(state.inner, bytes.bytes(), *image);
+    const ImageRead read = ReadMachineImage(state.inner, bytes.bytes(), *image, sizeWords);
     if (!read.ok())
         return Error{file, std::string("This ") + FormatName(state.format) +
                                " save state cannot be read: " + read.failure + "."};

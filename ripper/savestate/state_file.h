@@ -37,6 +37,9 @@ struct StateImage {
     std::vector<std::uint8_t> gens;
     // Which parts of the machine image the file held; the others are zeros.
     bool hasZ80Ram = false;
+    // What a user should know of a file that was read all the same, one sentence each: data
+    // past the end of a compressed stream, a file cut short after what the tool reads.
+    std::vector<std::string> notices;
 };
 
 // The notice for a file of no known format, which is read as a Gens state.

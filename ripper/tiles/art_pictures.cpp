@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/utf8.h"
+
 namespace ripper::tiles {
 
 namespace {
@@ -94,7 +96,8 @@ void PalettePicture::Band(int band, std::uint8_t* first, std::ptrdiff_t stride) 
 }
 
 std::string GimpPalette(const levelart::PalleteTable& pallete, const std::string& name) {
-    std::string text = "GIMP Palette\nName: " + name + "\nColumns: 16\n#\n";
+    // The name is one line of UTF-8 to GIMP: a line break in it would start lines of its own.
+    std::string text = "GIMP Palette\nName: " + CleanUtf8(name, ' ') + "\nColumns: 16\n#\n";
     char entry[64];
     for (int line = 0; line < levelart::kPalleteLines; ++line)
         for (int k = 0; k < levelart::kColorsPerLine; ++k) {

@@ -80,7 +80,8 @@ private:
     TileCache& tiles_;
 };
 
-// The palette as a GIMP palette file: the 64 colours, each named by its line and index.
+// The palette as a GIMP palette file: the 64 colours, each named by its line and index; the
+// name on its "Name:" line as one line of UTF-8.
 std::string GimpPalette(const levelart::PalleteTable& pallete, const std::string& name);
 
 // The palette table made again into the 64 16-bit colour words a save state holds, high byte

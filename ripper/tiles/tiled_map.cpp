@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/utf8.h"
 #include "platform/files.h"
 
 namespace ripper::tiles {
@@ -11,6 +12,14 @@ namespace {
 
 using levelart::LayoutPlane;
 using levelart::LoadAs;
+
+// What ends a folder's name in a path: on Windows a backslash too, elsewhere a character of a
+// file's name.
+#if defined(_WIN32)
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
 
 // The format version of the files written; every Tiled since 1.8 reads them.
 constexpr const char* kFormatVersion = "1.8";
@@ -78,16 +87,20 @@ Result<void> Layer(ByteSink& sink, int id, const char* name, const LayoutPlane& 
 }  // namespace
 
 TiledFiles TiledFileNames(const std::string& map, TiledTiles tiles) {
+    const std::size_t leaf = map.find_last_of(kSeparators) + 1;
     const std::size_t dot = map.find_last_of('.');
-    const std::size_t slash = map.find_last_of("/\\");
-    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    const std::string stem = (extension ? map.substr(0, dot) : map) +
-                             (tiles == TiledTiles::Chunks ? "_chunks" : "_blocks");
+    const bool extension = dot != std::string::npos && dot >= leaf;
+    // The map names the tileset and the tileset its image by these leaves: ones Tiled reads as
+    // files' names (a colon would make a URL of them), whatever the map's own name holds.
+    std::string stem = CleanUtf8(map.substr(leaf, (extension ? dot : map.size()) - leaf), '_');
+    std::replace_if(
+        stem.begin(), stem.end(), [](char c) { return c == '\\' || c == ':'; }, '_');
+    stem = map.substr(0, leaf) + stem + (tiles == TiledTiles::Chunks ? "_chunks" : "_blocks");
     return {map, stem + ".tsx", stem + ".png"};
 }
 
 std::string LeafName(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t slash = path.find_last_of(kSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -100,7 +113,18 @@ TilesetSheet TilesetSheetOf(LoadAs kind, TiledTiles tiles) {
 std::string XmlAttribute(const std::string& text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // Only valid UTF-8 is XML: a byte that starts no character becomes U+FFFD.
+            char32_t code = 0;
+            const std::size_t length = Utf8Character(std::string_view(text).substr(at), code);
+            if (length == 0) escaped += "\xEF\xBF\xBD";
+            escaped.append(text, at, length);
+            at += std::max<std::size_t>(length, 1);
+            continue;
+        }
+        ++at;
         switch (c) {
             case '&':
                 escaped += "&amp;";
@@ -127,7 +151,11 @@ std::string XmlAttribute(const std::string& text) {
                 escaped += "&#9;";
                 break;
             default:
-                escaped += c;
+                // XML takes no other control character, not even as a reference.
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                    escaped += "\xEF\xBF\xBD";
+                else
+                    escaped += c;
         }
     }
     return escaped;

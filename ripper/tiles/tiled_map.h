@@ -20,7 +20,8 @@ namespace ripper::tiles {
 enum class TiledTiles { Chunks, Blocks };
 
 // The three files, beside each other: the map as named ("level.tmx"), and the tileset and its
-// image after it ("level_chunks.tsx" and "level_chunks.png", or "_blocks").
+// image after it ("level_chunks.tsx" and "level_chunks.png", or "_blocks"), their names cleaned
+// of what Tiled would not read as a file's name (a backslash, a colon, a control character).
 struct TiledFiles {
     std::string map;
     std::string tileset;
@@ -28,7 +29,8 @@ struct TiledFiles {
 };
 TiledFiles TiledFileNames(const std::string& map, TiledTiles tiles);
 
-// The name of a file without its folder, as the files name each other.
+// The name of a file without its folder (a backslash ends a folder on Windows only), as the
+// files name each other.
 std::string LeafName(const std::string& path);
 
 // The tileset image: which complete sheet, how many tiles to a row (16 chunks, 32 blocks).
@@ -70,7 +72,8 @@ Result<void> SaveTiledLevel(const TiledFiles& files, const levelart::LayoutPlane
                             const levelart::LayoutPlane& background, levelart::LoadAs kind,
                             const levelart::LevelArt& art, TiledTiles tiles, ImageOptions options);
 
-// Text safe inside an XML attribute's double quotes.
+// Text safe inside an XML attribute's double quotes: escaped, its other control characters and
+// the bytes that are no UTF-8 made U+FFFD.
 std::string XmlAttribute(const std::string& text);
 
 }  // namespace ripper::tiles

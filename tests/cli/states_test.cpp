@@ -129,12 +129,16 @@ TEST_F(States, NoticesQuietAndVerbose) {
         std::vector<std::string> args;
         std::vector<std::string> lines;  // the start of each line on stderr, in order
     } const cases[] = {
-        {{"--kind", "sonic2", retroarch}, {}},
+        // The test ROM's memory is no game's.
+        {{"--kind", "sonic2", retroarch},
+         {Printed(retroarch) + ": This save state does not look like a Sonic 2 save state (it "
+                               "scores 0.00 of 1 for that kind)"}},
         {{"--kind", "sonic2", "--quiet", s2}, {}},
         {{"--quiet", s2}, {}},
         {{"--kind", "sonic1", "--quiet", gst}, {}},
         {{"--kind", "sonic2", "--verbose", retroarch},
-         {Printed(retroarch) + ": a RetroArch save state (Genesis Plus GX core)"}},
+         {Printed(retroarch) + ": a RetroArch save state (Genesis Plus GX core)",
+          Printed(retroarch) + ": This save state does not look like"}},
         {{"--verbose", s2},
          {Printed(s2) + ": a Gens save state",
           Printed(s2) + ": a Sonic 2 save state: 1.00 (palette 64/64", Printed(s2) + ": a ",
@@ -157,11 +161,13 @@ TEST_F(States, NoticesQuietAndVerbose) {
 }
 
 TEST_F(States, TheScreensPaletteWhenTheGamesCopyIsBlack) {
-    // A state saved during a fade: the game's copy is black, the colour RAM holds the palette.
+    // A state saved during a fade: the game's copy is black, the colour RAM and the fade's
+    // target (the copy after it) hold the palette.
     std::vector<std::uint8_t> state = ReadWholeFile(samples.Sample(LoadAs::Sonic2));
     const levelart::Block copy = levelart::BlocksOf(LoadAs::Sonic2).pallete;
     const std::vector<std::uint8_t> words(state.begin() + copy.offset, state.begin() + copy.end());
-    std::fill(state.begin() + copy.offset, state.begin() + copy.end() + 128, 0);
+    std::copy(words.begin(), words.end(), state.begin() + copy.end());
+    std::fill(state.begin() + copy.offset, state.begin() + copy.end(), 0);
     testing::TempFolder other;  // under the sample's name, which the GIMP palette carries
     const std::string faded = other.Write("sample-sonic2.gs0", state);
 

@@ -11,6 +11,7 @@
 #include "support/same_table.h"
 #include "support/sample_folder.h"
 #include "support/special_files.h"
+#include "support/state_makers.h"
 #include "support/temp_folder.h"
 #include "testing/scripted_dialogs.h"
 
@@ -202,7 +203,8 @@ TEST_F(LoadSequence, BadSaveStatesAreRefusedBeforeAnyTableChanges) {
 }
 
 // What a load says after it, beyond the kind's notice: a file of no known format (read as a
-// Gens state), a palette not written yet, and a kind that shows nothing or is not the state's.
+// Gens state), a palette not written yet, a kind that shows nothing or is not the state's, and
+// what the reader found doubtful.
 TEST_F(LoadSequence, InformationAfterTheLoad) {
     std::vector<std::uint8_t> headless = testing::ReadWholeFile(Sample(LoadAs::Sonic2));
     std::fill_n(headless.begin(), 5, 0);
@@ -210,6 +212,17 @@ TEST_F(LoadSequence, InformationAfterTheLoad) {
     std::copy_n(testing::ReadWholeFile(Sample(LoadAs::Sonic2)).begin(), 5, blank.begin());
     const std::string unknown = folder.Write("headless.bin", headless);
     const std::string empty = folder.Write("blank.gs0", blank);
+    std::vector<std::uint8_t> trailing =
+        testing::Deflate(testing::ReadWholeFile(Sample(LoadAs::Sonic2)), 31);
+    trailing.insert(trailing.end(), {'j', 'u', 'n', 'k'});
+    const std::string joined = folder.Write("joined.gs0", trailing);
+    // A Gens signature and noise behind it.
+    std::vector<std::uint8_t> noise(savestate::kGensBytes);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& b : noise)
+        b = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
+    std::copy_n(testing::ReadWholeFile(Sample(LoadAs::Sonic2)).begin(), 5, noise.begin());
+    const std::string noisy = folder.Write("noise.gs0", noise);
     const struct {
         std::string path;
         LoadAs kind;
@@ -227,6 +240,14 @@ TEST_F(LoadSequence, InformationAfterTheLoad) {
          {kPalleteAllZero,
           "Loaded as a Sonic 2 save state, this save state shows nothing: every 8x8 pattern is "
           "blank, every 16x16 tile is zero and its level layout is empty."}},
+        {joined,
+         LoadAs::Sonic2,
+         {"This gzip file holds 4 bytes after the end of its compressed data, which were not "
+          "read."}},
+        {noisy,
+         LoadAs::Sonic2,
+         {"This save state does not look like a Sonic 2 save state (it scores 0.00 of 1 for that "
+          "kind); it was read as one all the same, as asked."}},
     };
     for (const auto& c : cases) {
         dialogs.shown.clear();

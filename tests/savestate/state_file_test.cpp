@@ -12,43 +12,23 @@
 #include "support/fuzz_seeds.h"
 #include "support/memory_limit.h"
 #include "support/state_fixtures.h"
+#include "support/state_makers.h"
 #include "support/temp_folder.h"
 
 namespace ripper::savestate {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::BlastEmSections;
+using testing::Blocks;
+using testing::Bytes;
+using testing::Deflate;
 using testing::FixtureBytes;
 using testing::kStateFixtures;
+using testing::PutU32;
+using testing::Rzip;
+using testing::U32;
 
 // ---- Making and breaking states --------------------------------------------------------------
-
-void PutU32(Bytes& bytes, std::size_t at, std::uint32_t value, bool bigEndian) {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> 8 * (bigEndian ? 3 - i : i));
-}
-
-std::uint32_t U32(const Bytes& bytes, std::size_t at, bool bigEndian) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= std::uint32_t{bytes[at + i]} << 8 * (bigEndian ? 3 - i : i);
-    return value;
-}
-
-// Deflates bytes whole, as zlib (windowBits 15) or gzip (31) wraps them.
-Bytes Deflate(std::span<const std::uint8_t> bytes, int windowBits) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&z, static_cast<uLong>(bytes.size())));
-    z.next_in = const_cast<Bytef*>(bytes.data());
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
 // A gzip stream of `size` zero bytes, made a megabyte at a time: the bomb below.
@@ -75,44 +55,6 @@ Bytes GzipOfZeros(std::size_t size) {
     return out;
 }
 #endif
-
-// RetroArch's rzip around inner, in chunks of chunkSize bytes.
-Bytes Rzip(const Bytes& inner, std::uint32_t chunkSize) {
-    Bytes out = {'#', 'R', 'Z', 'I', 'P', 'v', 1, '#', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    PutU32(out, 8, chunkSize, false);
-    PutU32(out, 12, static_cast<std::uint32_t>(inner.size()), false);
-    for (std::size_t at = 0; at < inner.size(); at += chunkSize) {
-        const Bytes chunk = Deflate(
-            std::span(inner).subspan(at, std::min<std::size_t>(chunkSize, inner.size() - at)), 15);
-        out.resize(out.size() + 4);
-        PutU32(out, out.size() - 4, static_cast<std::uint32_t>(chunk.size()), false);
-        out.insert(out.end(), chunk.begin(), chunk.end());
-    }
-    return out;
-}
-
-// RetroArch's blocks: the magic, then each (id, data) padded to 8 bytes, then END.
-Bytes Blocks(const std::vector<std::pair<std::string, Bytes>>& blocks) {
-    Bytes out = {'R', 'A', 'S', 'T', 'A', 'T', 'E', 1};
-    for (const auto& [id, data] : blocks) {
-        out.insert(out.end(), id.begin(), id.end());
-        out.resize(out.size() + 4);
-        PutU32(out, out.size() - 4, static_cast<std::uint32_t>(data.size()), false);
-        out.insert(out.end(), data.begin(), data.end());
-        out.resize((out.size() + 7) / 8 * 8, 0);
-    }
-    const Bytes end = {'E', 'N', 'D', ' ', 0, 0, 0, 0};
-    out.insert(out.end(), end.begin(), end.end());
-    return out;
-}
-
-// Where each BlastEm section's header starts.
-std::vector<std::size_t> BlastEmSections(const Bytes& state) {
-    std::vector<std::size_t> starts;
-    for (std::size_t at = 8; at + 6 <= state.size(); at += 6 + U32(state, at + 2, true))
-        starts.push_back(at);
-    return starts;
-}
 
 // Where each Mednafen section's header starts.
 std::vector<std::size_t> MednafenSections(const Bytes& state) {
@@ -144,6 +86,7 @@ TEST(StateFile, EveryEmulatorsStateIsReadToTheTestRomsMemory) {
         testing::WriteFuzzSeed("state_file", fixture.file, file);
         const Result<StateImage> state = Decode(file);
         ASSERT_TRUE(state) << state.error().what;
+        EXPECT_EQ(state->notices, std::vector<std::string>{});
         EXPECT_EQ(state->format, fixture.format);
         EXPECT_EQ(state->hasZ80Ram, fixture.hasZ80Ram);
         ASSERT_EQ(state->gens.size(), kGensBytes);
@@ -261,11 +204,16 @@ TEST(StateFile, CutStatesAreRefused) {
 
     ExpectCutsRefused(FixtureBytes("mednafen.mc0"), Every(4099, 1 << 20),
                       "This gzip file cannot be read: ");
-    ExpectCutsRefused(FixtureBytes("retroarch.state"), Every(4099, 1 << 20),
+    // The compressed RetroArch state, to the end of its second chunk of 128 KB, which holds the
+    // colours; a cut after it is read with a word (below).
+    const Bytes retroArch = FixtureBytes("retroarch.state");
+    const std::size_t second = 24 + U32(retroArch, 20, false);
+    ExpectCutsRefused(retroArch, Every(4099, second + 4 + U32(retroArch, second, false)),
                       "This RetroArch save state cannot be read: ");
-    // The raw RetroArch state is read to the end of its MEM block (the core's state, 0xFD000
-    // bytes from 0x10); the Genesis Plus GX state to the end of its colours.
-    ExpectCutsRefused(FixtureBytes("retroarch-raw.state.gz"), Every(32771, 0xFD010),
+    // The raw RetroArch state and the Genesis Plus GX state inside it are read to the end of
+    // the colours (0x224A5 in the core's state, which starts at 0x10): a cut after them is read
+    // with a word (below).
+    ExpectCutsRefused(FixtureBytes("retroarch-raw.state.gz"), Every(4099, 0x224B5),
                       "This RetroArch save state cannot be read: ");
     ExpectCutsRefused(FixtureBytes("genplus.gpgx.gz"), Every(4099, 0x224A5),
                       "This Genesis Plus GX save state cannot be read: ");
@@ -363,6 +311,17 @@ TEST(StateFile, HostileStatesAreRefusedWithWhatIsWrong) {
              return b;
          },
          "This RetroArch save state cannot be read: its header gives chunks of 0 bytes."},
+        {"rzip chunks of 1 byte",
+         [&] {
+             Bytes b = Rzip(gpgx, 0x20000);
+             PutU32(b, 8, 1, false);
+             return b;
+         },
+         "This RetroArch save state cannot be read: its header gives chunks of 1 bytes, 1036288 "
+         "of them, more than any save state is cut into."},
+        {"8 MB of tiny Mednafen variables",
+         [&] { return Deflate(testing::MednafenOfTinyVariables(1'398'000), 31); },
+         "This Mednafen save state cannot be read: it holds no work RAM (MAIN, work_ram, 64 KB)."},
         {"an rzip chunk that claims 4 GB",
          [&] {
              Bytes b = Rzip(gpgx, 0x20000);
@@ -392,14 +351,50 @@ TEST(StateFile, HostileStatesAreRefusedWithWhatIsWrong) {
              return Blocks({{"ACHV", Bytes(12, 1)}});
          },
          "This RetroArch save state cannot be read: it holds no MEM block (the core's state)."},
-        {"a RetroArch MEM block that claims 4 GB",
+        {"a RetroArch MEM block that claims 4 GB and holds too little to tell its core",
          [&] {
              Bytes b = Blocks({{"MEM ", gpgx}});
              PutU32(b, 12, 0xFFFFFFFF, false);
+             b.resize(16 + 15);
              return b;
          },
          "This RetroArch save state cannot be read: its MEM block runs past the end of the "
          "file."},
+        {"a RetroArch MEM block of 100 bytes",
+         [&] {
+             return Blocks({{"MEM ", Bytes(gpgx.begin(), gpgx.begin() + 100)}});
+         },
+         "This RetroArch save state cannot be read: its MEM block is 100 bytes long, too short "
+         "to hold the video RAM and colours, which end at 140453."},
+        {"an empty RetroArch MEM block",
+         [&] {
+             return Blocks({{"MEM ", {}}});
+         },
+         "This RetroArch save state cannot be read: its MEM block is empty."},
+        {"an rzip that inflates to nothing", [&] { return Rzip({}, 4096); },
+         "This RetroArch save state cannot be read: its header says it inflates to nothing."},
+        {"a gzip'ed Genesis Plus GX state cut before its colours",
+         [&] { return Deflate(std::span(gpgx).first(0x20000), 31); },
+         "This Genesis Plus GX save state cannot be read: once inflated it is 131072 bytes long, "
+         "too short to hold the video RAM and colours, which end at 140453."},
+        {"an empty gzip", [&] { return Deflate({}, 31); },
+         "This gzip file cannot be read: it inflates to nothing."},
+        {"four gzips one inside another",
+         [&] { return Deflate(Deflate(Deflate(Deflate(Bytes(kGensBytes, 1), 31), 31), 31), 31); },
+         "This file is wrapped more than 3 times over (gzip or RetroArch inside one another), "
+         "deeper than any save state."},
+        {"a gzip of one byte more than any state",
+         [&] { return Deflate(Bytes(kMostStateBytes + 1, 0), 31); },
+         "This gzip file cannot be read: the data would inflate to more than 8 MB, more than any "
+         "save state holds."},
+        {"a BlastEm main RAM given twice",
+         [&] {
+             Bytes b = blastem;
+             b.insert(b.end(), blastem.begin() + sections[9], blastem.begin() + sections[10]);
+             return b;
+         },
+         "This BlastEm save state cannot be read: its main RAM (section 10) is given twice, the "
+         "second time at offset 141573."},
         {"RetroArch holding another core's state",
          [&] {
              return Rzip(Blocks({{"MEM ", Bytes(5000, 7)}}), 4096);
@@ -431,6 +426,59 @@ TEST(StateFile, HostileStatesAreRefusedWithWhatIsWrong) {
         ASSERT_TRUE(read) << read.error().what;
         EXPECT_EQ(read->gens, GensLayout(testing::TestRomImage()));
     }
+}
+
+// Files that are read, since what the tool reads of them is whole, but not without a word.
+TEST(StateFile, DoubtfulStatesAreReadWithAWord) {
+    const Bytes mednafen = Deflate(FixtureBytes("mednafen-raw.mc0.gz"), 31);
+    const Bytes retroArch = FixtureBytes("retroarch-raw.state.gz");
+    const Bytes romLayout = GensLayout(testing::TestRomImage());
+    const struct {
+        std::string name;
+        Bytes bytes;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"a gzip stream with bytes after it",
+         [&] {
+             Bytes b = mednafen;
+             b.insert(b.end(), {'j', 'u', 'n', 'k'});
+             return b;
+         }(),
+         {"This gzip file holds 4 bytes after the end of its compressed data, which were not "
+          "read."}},
+        {"a second gzip member",
+         [&] {
+             Bytes b = mednafen;
+             b.insert(b.end(), mednafen.begin(), mednafen.end());
+             return b;
+         }(),
+         {"This gzip file holds " + std::to_string(mednafen.size()) +
+          " bytes after the end of its compressed data, which were not read."}},
+        {"a compressed RetroArch state cut after the chunk that holds the colours",
+         [&] {
+             const Bytes b = FixtureBytes("retroarch.state");
+             const std::size_t second = 24 + U32(b, 20, false);
+             const std::size_t third = second + 4 + U32(b, second, false);
+             return Bytes(b.begin(), b.begin() + third + 10);
+         }(),
+         {"This RetroArch save state ends in its chunk 3 of 8: it was cut short, but what the "
+          "tool reads of it is whole."}},
+        {"a RetroArch state cut in its MEM block, after the colours",
+         Bytes(retroArch.begin(), retroArch.begin() + 0x80000),
+         {"This RetroArch save state ends 512016 bytes before the end of its MEM block: it was "
+          "cut short, but what the tool reads of it is whole."}},
+    };
+    for (const auto& c : cases) {
+        testing::WriteFuzzSeed("state_file", c.name, c.bytes);
+        const Result<StateImage> read = Decode(c.bytes);
+        ASSERT_TRUE(read) << c.name << ": " << read.error().what;
+        EXPECT_EQ(read->gens, romLayout) << c.name;
+        EXPECT_EQ(read->notices, c.notices) << c.name;
+    }
+    // The most a state may inflate to is taken, to the byte.
+    const Result<StateImage> largest = Decode(Deflate(Bytes(kMostStateBytes, 0), 31));
+    ASSERT_TRUE(largest) << largest.error().what;
+    EXPECT_EQ(largest->notices, std::vector<std::string>{});
 }
 
 TEST(StateFile, ErrorsNameTheFile) {

@@ -87,5 +87,39 @@ TEST(TiledMap, TheTilesetNamesItsImageAndItsSize) {
     EXPECT_EQ(XmlAttribute("<\"it's\"> & \n"), "&lt;&quot;it&apos;s&quot;&gt; &amp; &#10;");
 }
 
+// Whatever the map's own name, the files name each other by names Tiled reads as files' names,
+// in attributes that are XML.
+TEST(TiledMap, TheFilesNameEachOtherByNamesTiledReadsAsFiles) {
+    const struct {
+        std::string map;
+        std::string tileset;
+    } names[] = {
+#if defined(_WIN32)
+        {"out\\maps\\level.tmx", "out\\maps\\level_chunks.tsx"},
+#else
+        // A backslash is a character of a name here, and the name Tiled would split at it.
+        {"out/back\\slash.tmx", "out/back_slash_chunks.tsx"},
+#endif
+        {"out/x:y.tmx", "out/x_y_chunks.tsx"},  // Tiled would read "x:" as a URL's scheme
+        {"out/a\nb\x01"
+         "c.tmx",
+         "out/a_b_c_chunks.tsx"},
+        {"out/bad\xff.tmx", "out/bad\xEF\xBF\xBD_chunks.tsx"},
+        {"out/no.dot/level", "out/no.dot/level_chunks.tsx"},
+    };
+    for (const auto& n : names) {
+        const TiledFiles files = TiledFileNames(n.map, TiledTiles::Chunks);
+        EXPECT_EQ(files.map, n.map);
+        EXPECT_EQ(files.tileset, n.tileset) << n.map;
+        EXPECT_EQ(files.image, n.tileset.substr(0, n.tileset.size() - 4) + ".png") << n.map;
+    }
+    // Control characters are no XML even as references; bytes that are no UTF-8 are none either.
+    EXPECT_EQ(XmlAttribute("a\x01"
+                           "b\x1f\x7f\tc"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xEF\xBF\xBD&#9;c");
+    EXPECT_EQ(XmlAttribute("\xff\xc3(\xc3\xa9"), "\xEF\xBF\xBD\xEF\xBF\xBD(\xc3\xa9");
+}
+
 }  // namespace
 }  // namespace ripper::tiles
