@@ -214,6 +214,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         "Describes save states: the format each is in, what it holds (work RAM, video RAM, "
         "colours, Z80 RAM) and how well each kind's tables fit it, from 0 to 1.");
     info->add_option("STATE", infoStates, "The save states to describe.")->required();
+    info->footer(kInfoFooter);
 
     CLI::App* map = app.add_subcommand("map", "Makes and describes map documents.");
     map->require_subcommand(1);

@@ -213,6 +213,12 @@ TEST_F(States, InfoSaysTheFormatWhatItHoldsAndWhichKindFits) {
     ASSERT_EQ(t.size(), 8u) << run.out;
     EXPECT_EQ(t[0], Printed(tiny) + ": a file of no known format, read as a Gens save state");
     EXPECT_EQ(t[1], "  work RAM: 2952 bytes; video RAM: none; colours: 64; Z80 RAM: 8 KB");
+
+    // Its help says what info does, not what a rip writes.
+    const Outcome help = Cli({"info", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Writes no files."), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("Files written"), std::string::npos) << help.out;
 }
 
 }  // namespace
