@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cli/usage.h"
+#include "levelart/art_load_measure.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
 #include "levelart/kind_recognition.h"
@@ -100,6 +101,10 @@ Result<LoadedState> LoadState(const std::string& path, const StateRequest& reque
     if (request.kind)
         if (const auto empty = levelart::EmptyTablesNotice(loaded.state.gens, loaded.kind))
             reporter.About(path, *empty);
+    // A state saved before the level's art was all loaded rips garbled: say so.
+    if (const auto notLoaded =
+            levelart::ArtNotLoadedNotice(loaded.state.gens, *loaded.art, loaded.kind))
+        reporter.About(path, *notLoaded);
     return loaded;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "levelart/art_load_measure.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
 #include "levelart/kind_recognition.h"
@@ -150,6 +151,11 @@ bool LoadSaveState(ModVars& vars, const std::string& PathText, const std::string
     if (mismatch)
         platform::CurrentDialogs().MessageBox(*mismatch, "Information", Icon::Information,
                                               Buttons::Ok);
+    // A state saved before the level's art was all loaded rips garbled: say so.
+    if (!mismatch)
+        if (const std::optional<std::string> notLoaded = ArtNotLoadedNotice(state, vars.art, kind))
+            platform::CurrentDialogs().MessageBox(*notLoaded, "Information", Icon::Information,
+                                                  Buttons::Ok);
     // Kept for what is read from the state after the load (its level layout, its colour RAM):
     // the file may have changed since.
     vars.context.SaveStateFormat = read->format;

@@ -125,10 +125,16 @@ TEST_F(States, NoticesQuietAndVerbose) {
     const std::string gst = testing::FixtureFile(folder, "blastem.gst");
     const std::string retroarch = testing::FixtureFile(folder, "retroarch.state");
     const std::string s2 = samples.Sample(LoadAs::Sonic2);
+    const std::string loading = samples.Write(
+        "loading.gs0", samples::EncodeSaveState(*samples::MakeStillLoadingArt(), LoadAs::Sonic2));
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> lines;  // the start of each line on stderr, in order
     } const cases[] = {
+        {{loading},
+         {Printed(loading) + ": recognised as a Sonic 2 save state",
+          Printed(loading) + ": The level's art may not be all loaded yet: in 56% of"}},
+        {{"--quiet", loading}, {}},
         {{"--kind", "sonic2", retroarch}, {}},
         {{"--kind", "sonic2", "--quiet", s2}, {}},
         {{"--quiet", s2}, {}},

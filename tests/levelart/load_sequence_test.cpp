@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "levelart/art_load_measure.h"
 #include "levelart/decoders.h"
 #include "platform/files.h"
 #include "sample_art.h"
@@ -210,6 +211,8 @@ TEST_F(LoadSequence, InformationAfterTheLoad) {
     std::copy_n(testing::ReadWholeFile(Sample(LoadAs::Sonic2)).begin(), 5, blank.begin());
     const std::string unknown = folder.Write("headless.bin", headless);
     const std::string empty = folder.Write("blank.gs0", blank);
+    const std::string loading = folder.Write(
+        "loading.gs0", samples::EncodeSaveState(*samples::MakeStillLoadingArt(), LoadAs::Sonic2));
     const struct {
         std::string path;
         LoadAs kind;
@@ -227,6 +230,7 @@ TEST_F(LoadSequence, InformationAfterTheLoad) {
          {kPalleteAllZero,
           "Loaded as a Sonic 2 save state, this save state shows nothing: every 8x8 pattern is "
           "blank, every 16x16 tile is zero and its level layout is empty."}},
+        {loading, LoadAs::Sonic2, {*ArtNotLoadedNotice(ArtLoadFigures{27, 15})}},
     };
     for (const auto& c : cases) {
         dialogs.shown.clear();
