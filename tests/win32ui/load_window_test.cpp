@@ -102,32 +102,34 @@ TEST_F(Win32WindowTest, ATypedKindIsUsedExactlyAsTyped) {
 TEST_F(Win32WindowTest, ATypedPathMovesTheKindList) {
     main = std::make_unique<ui::win32::MainWindow>(vars);
     main->Open();
+    ui::win32::LoadWindow load(vars);
+    load.Open(main->hwnd());
+    ::ShowWindow(load.hwnd(), SW_SHOW);
+    const HWND file = load.Control("txtFile");
+    const HWND kinds = load.Control("cmbLoadAs");
+    std::string shown = "Sonic 1 Save State";
     for (bool leave : {false, true})
-        for (LoadAs kind : levelart::kAllKinds) {
+        for (LoadAs kind : {LoadAs::Sonic2, LoadAs::Sonic3, LoadAs::SonicCrackers, LoadAs::SonicCD,
+                            LoadAs::Sonic1}) {
             SCOPED_TRACE(std::string(levelart::ItemText(kind)) + (leave ? ", focus left" : ""));
-            ui::win32::LoadWindow load(vars);
-            load.Open(main->hwnd());
-            ::ShowWindow(load.hwnd(), SW_SHOW);
-            const HWND file = load.Control("txtFile");
-            const HWND kinds = load.Control("cmbLoadAs");
             ::SetFocus(file);
             ::SendMessageW(file, EM_SETSEL, 0, -1);
             ::SendMessageW(file, EM_REPLACESEL, TRUE,
                            reinterpret_cast<LPARAM>(Wide(Sample(kind)).c_str()));
-            EXPECT_EQ(ui::win32::WindowText(kinds), "Sonic 1 Save State");
+            EXPECT_EQ(ui::win32::WindowText(kinds), shown);
             if (leave) {
                 ::SetFocus(load.Control("cmdLoad"));
             } else {
-                for (int waited = 0;
-                     waited < 5000 && ui::win32::WindowText(kinds) == "Sonic 1 Save State";
+                for (int waited = 0; waited < 5000 && ui::win32::WindowText(kinds) == shown;
                      waited += 10) {
                     Pump();
                     ::Sleep(10);
                 }
             }
-            EXPECT_EQ(ui::win32::WindowText(kinds), levelart::ItemText(kind));
-            ::ShowWindow(load.hwnd(), SW_HIDE);
+            shown = levelart::ItemText(kind);
+            EXPECT_EQ(ui::win32::WindowText(kinds), shown);
         }
+    ::ShowWindow(load.hwnd(), SW_HIDE);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
