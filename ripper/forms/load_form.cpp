@@ -70,10 +70,10 @@ void LoadForm::Recognise(const std::string& path, bool show) {
 }
 
 void LoadForm::cmdLoad_Click() {
-    // A path typed and loaded before it settled is recognised now, without moving the list:
-    // the question below is the place to say that the kinds differ.
-    const std::string path = view_.FileText();
-    if (path != recognisedPath_) Recognise(path, false);
+    // Recognised again, as the file is now (a path typed and loaded before it settled, a state
+    // saved again since), without moving the list: the question is the place to say that the
+    // kinds differ.
+    Recognise(view_.FileText(), false);
     const levelart::LoadAs picked =
         levelart::KindFromText(view_.KindText()).value_or(vars_.context.Kind);
     if (recognised_ && *recognised_ != picked &&
