@@ -352,6 +352,12 @@ std::unique_ptr<LevelArt> MakeSampleArt() {
     return art;
 }
 
+std::unique_ptr<LevelArt> MakeStillLoadingArt() {
+    std::unique_ptr<LevelArt> art = MakeSampleArt();
+    for (int n = kSolidPatterns; n < kSolidPatterns + 8; ++n) art->Tiles8x8[n] = {};
+    return art;
+}
+
 std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind) {
     std::vector<std::uint8_t> out(kSaveStateBytes, 0);
     const levelart::TableBlocks& where = levelart::BlocksOf(kind);

@@ -33,6 +33,10 @@ inline constexpr int kCapitalTiles = 60;
 // The whole art, every table filled. Palette colours are multiples of 17, as a load gives.
 std::unique_ptr<LevelArt> MakeSampleArt();
 
+// The sample art as a state saved while the game was still loading the level holds it: the
+// first eight solid patterns, which fill most of the capitals, not yet in the video RAM (blank).
+std::unique_ptr<LevelArt> MakeStillLoadingArt();
+
 // The length of the sample save states: every block of every kind fits.
 inline constexpr std::uint32_t kSaveStateBytes = 0x22478;
 

@@ -1,7 +1,9 @@
 // ripper: the window program. The main window's start-up shows the load dialog before the
 // window itself appears.
 #include <QApplication>
+#include <cstdio>
 
+#include "app/window_arguments.h"
 #include "forms/load_form.h"
 #include "levelart/tables.h"
 #include "platform/dialogs.h"
@@ -10,6 +12,11 @@
 #include "ui/window_icon.h"
 
 int main(int argc, char** argv) {
+    if (const std::optional<std::string> text =
+            ripper::app::PrintedInstead(argc, argv, RIPPER_VERSION)) {
+        std::fputs(text->c_str(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(ripper::platform::kAppTitle);
     QApplication::setWindowIcon(ripper::ui::WindowIcon());

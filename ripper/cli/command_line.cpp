@@ -270,6 +270,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     info->add_option("STATE", infoStates, "The save states to describe.")
         ->required()
         ->check(kNotEmpty);
+    info->footer(kInfoFooter);
     std::vector<std::string> infoKindFiles;
     AddKindFileOption(*info, infoKindFiles);
 

@@ -12,6 +12,11 @@ namespace ripper::cli {
 
 inline constexpr const char* kProgramName = "ripper-cli";
 
+// The end of `ripper-cli info --help`: info writes no files, so it says only how it ends.
+inline constexpr const char* kInfoFooter =
+    "Writes no files. Exit status: 0 when every state was described, 1 when one could not be\n"
+    "read, 2 when the command line was not understood.";
+
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadUsage = 2;

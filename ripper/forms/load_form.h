@@ -2,6 +2,7 @@
 // it comes from, and loads it. A window drives it from its controls and lends it a LoadView.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,25 +48,34 @@ public:
                 {"cmdCancel", [this] { cmdCancel_Click(); }, {}}};
     }
 
-    // Each showing starts with the last save state's path and the first kind; a dropped file
-    // as FileDropped shows it.
+    // Each showing starts with the last save state's path (or the dropped file's) and the kind
+    // that file is recognised as, or the first kind.
     void Form_Load();
     // "...": a chosen file replaces the file box's text, and the kind list shows the kind the
     // file is recognised as, if one is clearly; a cancel leaves both.
     void cmdBrowse_Click();
     // A file dropped onto the dialog: as if chosen with "...".
     void FileDropped(const std::string& path);
+    // The file box's text has settled (typing paused, the box lost the focus, a paste): a path
+    // other than the one last recognised moves the kind list to the kind its file is recognised
+    // as. The same path again changes nothing, so what the user picked since is kept.
+    void FileTextSettled();
     // "Load": loads the file box's path as the kind list's text, and closes the dialog unless
-    // the load asks it to stay open (an empty path, a file that cannot be read).
+    // the load asks it to stay open (an empty path, a file that cannot be read). When the file
+    // is clearly of another kind than the list names, it first asks which to load it as.
     void cmdLoad_Click();
     void cmdCancel_Click();
 
 private:
     void Chosen(const std::string& path);
+    // Recognises the file at path and, when show, puts its kind in the list.
+    void Recognise(const std::string& path, bool show = true);
 
     levelart::ModVars& vars_;
     LoadView& view_;
     std::string dropped_;
+    std::optional<std::string> recognisedPath_;   // the path last recognised
+    std::optional<levelart::LoadAs> recognised_;  // what it was recognised as, if clearly
 };
 
 // The window's load, run by "Load": the load of levelart::Load, with the MMD file of the CD kind
@@ -88,8 +98,16 @@ void ShowNotices(const std::vector<levelart::Notice>& notices);
 // that shift call it when they end.
 void ReportShiftFallback();
 
-// The open dialog's filters for save states: Gens states first, then every format the tool
-// reads, then every file.
+// How long typing in the file box pauses before its path is recognised, in milliseconds: long
+// enough not to read files between keys, short enough to feel immediate.
+inline constexpr int kRecogniseAfterPause = 400;
+
+// The question asked at "Load" when the kind list names another kind than the file is clearly
+// of; Yes loads it as the recognised kind.
+std::string KindQuestion(levelart::LoadAs recognised, levelart::LoadAs picked);
+
+// The open dialog's filters for save states: every format the tool reads first, then Gens
+// states, then every file.
 std::vector<platform::FileFilter> SaveStateFilters();
 
 }  // namespace ripper::forms

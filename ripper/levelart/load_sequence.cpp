@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "levelart/art_load_measure.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
 #include "levelart/kinds.h"
@@ -111,12 +112,17 @@ Result<Loaded> Load(const LoadRequest& request, LevelArt& art) {
     if (PalleteBlockIsZero(state, kind, request.source))
         loaded.notices.push_back({NoticeWhat::PalleteAllZero, kPalleteAllZero, {}});
     // A kind given wrong shows nothing, or the wrong art: say so rather than leave it silent.
+    std::optional<std::string> mismatch;
     if (!loaded.recognition) {
-        std::optional<std::string> mismatch = EmptyTablesNotice(state, kind);
+        mismatch = EmptyTablesNotice(state, kind);
         if (!mismatch) mismatch = OtherKindNotice(state, kind);
         if (!mismatch) mismatch = UnlikeKindNotice(state, kind);
         if (mismatch) loaded.notices.push_back({NoticeWhat::KindMismatch, *mismatch, {}});
     }
+    // A state saved before the level's art was all loaded rips garbled: say so.
+    if (!mismatch)
+        if (std::optional<std::string> notLoaded = ArtNotLoadedNotice(state, art, kind))
+            loaded.notices.push_back({NoticeWhat::ArtNotLoaded, std::move(*notLoaded), {}});
     // What the reader saw that was doubtful, though the file was read.
     for (const std::string& doubt : loaded.state.notices)
         loaded.notices.push_back({NoticeWhat::Doubtful, doubt, {}});

@@ -33,6 +33,7 @@ enum class NoticeWhat {
     PalleteAllZero,  // the palette is all zero: the emulator may not have written it yet
     KindMismatch,    // the kind given shows nothing, the state clearly is another kind, or
                      // it scores next to nothing for the kind given
+    ArtNotLoaded,    // many of the level's cells name blank patterns: saved too early?
     Doubtful,        // the file was read, but the reader found something in it doubtful
 };
 

@@ -19,6 +19,14 @@ frmLoad::frmLoad(levelart::ModVars& vars, QWidget* parent, const std::string& dr
     cmdCancel = Made<QPushButton>(this, "cmdCancel");
 
     BindCommands(this, form_.Commands());
+    settle_.setSingleShot(true);
+    settle_.setInterval(forms::kRecogniseAfterPause);
+    connect(&settle_, &QTimer::timeout, this, [this] { form_.FileTextSettled(); });
+    connect(txtFile, &QLineEdit::textChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(txtFile, &QLineEdit::editingFinished, this, [this] {
+        settle_.stop();
+        form_.FileTextSettled();
+    });
     form_.Form_Load();
 }
 

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "forms/load_form.h"
 #include "levelart/tables.h"
@@ -21,7 +22,8 @@ class frmLoad : public QDialog, public forms::LoadView {
 public:
     // Built afresh for every showing; the file box starts with the last save state's path, or
     // with the path of a file dropped onto the main window. A file dropped onto the dialog is
-    // taken as if chosen with "...".
+    // taken as if chosen with "...". The file box's path is recognised when typing in it
+    // pauses or it loses the focus.
     explicit frmLoad(levelart::ModVars& vars, QWidget* parent = nullptr,
                      const std::string& dropped = {});
 
@@ -44,6 +46,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QTimer settle_;  // restarted by every change of the file box
     forms::LoadForm form_;
 };
 

@@ -125,10 +125,16 @@ TEST_F(States, NoticesQuietAndVerbose) {
     const std::string gst = testing::FixtureFile(folder, "blastem.gst");
     const std::string retroarch = testing::FixtureFile(folder, "retroarch.state");
     const std::string s2 = samples.Sample(LoadAs::Sonic2);
+    const std::string loading = samples.Write(
+        "loading.gs0", samples::EncodeSaveState(*samples::MakeStillLoadingArt(), LoadAs::Sonic2));
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> lines;  // the start of each line on stderr, in order
     } const cases[] = {
+        {{loading},
+         {Printed(loading) + ": recognised as a Sonic 2 save state",
+          Printed(loading) + ": The level's art may not be all loaded yet: in 56% of"}},
+        {{"--quiet", loading}, {}},
         // The test ROM's memory is no game's.
         {{"--kind", "sonic2", retroarch},
          {Printed(retroarch) + ": This save state does not look like a Sonic 2 save state (it "
@@ -219,6 +225,12 @@ TEST_F(States, InfoSaysTheFormatWhatItHoldsAndWhichKindFits) {
     ASSERT_EQ(t.size(), 8u) << run.out;
     EXPECT_EQ(t[0], Printed(tiny) + ": a file of no known format, read as a Gens save state");
     EXPECT_EQ(t[1], "  work RAM: 2952 bytes; video RAM: none; colours: 64; Z80 RAM: 8 KB");
+
+    // Its help says what info does, not what a rip writes.
+    const Outcome help = Cli({"info", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Writes no files."), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("Files written"), std::string::npos) << help.out;
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ protected:
     LoadForm form{*vars, view};
 };
 
-TEST_F(LoadFormTest, EachShowingStartsWithTheLastPathAndTheFirstKind) {
+// The last path comes back with the kind its file is recognised as, not the first kind: a
+// remembered Sonic 2 state is not loaded as Sonic 1 by a user who only presses "Load".
+TEST_F(LoadFormTest, EachShowingStartsWithTheLastPathAndItsKind) {
     form.Form_Load();
     EXPECT_EQ(view.file, "");
     EXPECT_EQ(view.items, (std::vector<std::string>{
@@ -49,8 +51,20 @@ TEST_F(LoadFormTest, EachShowingStartsWithTheLastPathAndTheFirstKind) {
     LoadForm next(*vars, again);
     next.Form_Load();
     EXPECT_EQ(again.file, Sample(LoadAs::Sonic2));
-    EXPECT_EQ(again.kind, "Sonic 1 Save State");
+    EXPECT_EQ(again.kind, "Sonic 2 Save State");
     EXPECT_EQ(again.items.size(), 5u);
+    dialogs.shown.clear();
+    next.cmdLoad_Click();
+    EXPECT_EQ(again.closed, true);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(vars->context.Kind, LoadAs::Sonic2);
+
+    // A remembered path whose file is gone, or of no clear kind, shows the first kind.
+    vars->context.SaveStatePath = folder / "missing.gs0";
+    FakeLoadView gone;
+    LoadForm third(*vars, gone);
+    third.Form_Load();
+    EXPECT_EQ(gone.kind, "Sonic 1 Save State");
 }
 
 TEST_F(LoadFormTest, LoadTakesTheFileBoxAndTheKindTextClosesAndRaisesThePaletteSignal) {
@@ -105,7 +119,7 @@ TEST_F(LoadFormTest, BrowsePutsTheChosenFileInTheFileBoxAndACancelLeavesIt) {
     EXPECT_EQ(shown.setup.title, "Open a Sonic Gens Savestate");
     EXPECT_EQ(shown.setup.initialFolder, platform::ProgramFolder());
     EXPECT_EQ(platform::FilterText(shown.setup.filters),
-              "Gens Savestate|*.gs?|Save states|*.gs?;*.gst;*.ks?;*.state;*.state?;*.mc?;*.gp?|All "
+              "Save states|*.gs?;*.gst;*.ks?;*.state;*.state?;*.mc?;*.gp?|Gens Savestate|*.gs?|All "
               "files|*");
 
     form.cmdBrowse_Click();  // cancelled
@@ -140,6 +154,90 @@ TEST_F(LoadFormTest, AChosenOrDroppedFileShowsTheKindItIsRecognisedAs) {
     fromMain.Form_Load();
     EXPECT_EQ(dropped.file, Sample(LoadAs::Sonic1));
     EXPECT_EQ(dropped.kind, "Sonic 1 Save State");
+}
+
+// A typed or pasted path is recognised once it settles, for every kind; settling again on the
+// same path keeps what the user picked since, and a path of no clear kind leaves the list.
+TEST_F(LoadFormTest, ATypedPathShowsTheKindItIsRecognisedAs) {
+    form.Form_Load();
+    for (LoadAs kind : levelart::kBuiltInKinds) {
+        SCOPED_TRACE(levelart::ItemText(kind));
+        view.kind = "Sonic 1 Save State";
+        view.file = Sample(kind);
+        form.FileTextSettled();
+        EXPECT_EQ(view.kind, levelart::ItemText(kind));
+        view.kind = "picked";
+        form.FileTextSettled();
+        EXPECT_EQ(view.kind, "picked");
+    }
+    for (const std::string& path : {folder / "missing.gs0", std::string()}) {
+        view.file = path;
+        form.FileTextSettled();
+        EXPECT_EQ(view.kind, "picked");
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(ripper::testing::EmptyArt(vars->art));
+}
+
+// When "Load as" names another kind than the file clearly is, "Load" asks: Yes loads it as the
+// recognised kind, No as picked (with the picked kind's notice). A path loaded before it
+// settled is asked about too. Kinds that agree, or a file of no clear kind, ask nothing.
+TEST_F(LoadFormTest, LoadAsksWhenThePickedKindIsNotTheRecognisedOne) {
+    const std::string question =
+        "This save state looks like a Sonic 2 save state, not a Sonic 1 save state. Load it as a "
+        "Sonic 2 save state? (No loads it as a Sonic 1 save state.)";
+    struct Case {
+        platform::Answer answer;
+        bool settled;
+        LoadAs loaded;
+        std::string kindShown;
+    } const cases[] = {
+        {platform::Answer::Yes, true, LoadAs::Sonic2, "Sonic 2 Save State"},
+        {platform::Answer::No, true, LoadAs::Sonic1, "Sonic 1 Save State"},
+        {platform::Answer::Yes, false, LoadAs::Sonic2, "Sonic 2 Save State"},
+        {platform::Answer::No, false, LoadAs::Sonic1, "Sonic 1 Save State"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.answer == platform::Answer::Yes ? "Yes" : "No")
+                                          << (c.settled ? ", settled" : ", not settled"));
+        vars = std::make_unique<levelart::ModVars>();
+        dialogs.shown.clear();
+        dialogs.answers = {c.answer};
+        FakeLoadView v;
+        LoadForm f(*vars, v);
+        f.Form_Load();
+        v.file = Sample(LoadAs::Sonic2);
+        if (c.settled) {
+            f.FileTextSettled();
+            v.kind = "Sonic 1 Save State";  // picked after the path was recognised
+        }
+        f.cmdLoad_Click();
+        EXPECT_EQ(v.closed, true);
+        EXPECT_EQ(vars->context.Kind, c.loaded);
+        EXPECT_EQ(v.kind, c.kindShown);
+        const std::vector<ScriptedDialogs::Shown> boxes = dialogs.MessageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].text, question);
+        EXPECT_EQ(boxes[0].title, "Hold up!");
+        EXPECT_EQ(boxes[0].icon, platform::Icon::Question);
+        EXPECT_EQ(boxes[0].buttons, platform::Buttons::YesNo);
+        // No: the Sonic 1 notice follows; Yes: Sonic 2 has none.
+        EXPECT_EQ(boxes.size() > 1 && boxes[1].text == levelart::NoticeOf(LoadAs::Sonic1),
+                  c.loaded == LoadAs::Sonic1);
+    }
+
+    // A text that names no item stands for the previous kind (Sonic 1 here, the first load).
+    dialogs.shown.clear();
+    vars = std::make_unique<levelart::ModVars>();
+    FakeLoadView agree;
+    LoadForm f(*vars, agree);
+    f.Form_Load();
+    agree.file = Sample(LoadAs::Sonic1);
+    agree.kind = "typed";
+    f.cmdLoad_Click();
+    EXPECT_EQ(agree.closed, true);
+    EXPECT_TRUE(dialogs.MessageBoxes().empty());
+    EXPECT_EQ(vars->context.Kind, LoadAs::Sonic1);
 }
 
 TEST_F(LoadFormTest, CancelClosesWithoutLoading) {

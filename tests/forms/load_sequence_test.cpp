@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/load_form.h"
+#include "levelart/art_load_measure.h"
 #include "levelart/decoders.h"
 #include "platform/files.h"
 #include "sample_art.h"
@@ -223,6 +224,8 @@ TEST_F(LoadSequence, InformationAfterTheLoad) {
         b = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 24);
     std::copy_n(testing::ReadWholeFile(Sample(LoadAs::Sonic2)).begin(), 5, noise.begin());
     const std::string noisy = folder.Write("noise.gs0", noise);
+    const std::string loading = folder.Write(
+        "loading.gs0", samples::EncodeSaveState(*samples::MakeStillLoadingArt(), LoadAs::Sonic2));
     const struct {
         std::string path;
         LoadAs kind;
@@ -248,6 +251,7 @@ TEST_F(LoadSequence, InformationAfterTheLoad) {
          LoadAs::Sonic2,
          {"This save state does not look like a Sonic 2 save state (it scores 0.00 of 1 for that "
           "kind); it was read as one all the same, as asked."}},
+        {loading, LoadAs::Sonic2, {*ArtNotLoadedNotice(ArtLoadFigures{27, 15})}},
     };
     for (const auto& c : cases) {
         dialogs.shown.clear();

@@ -192,8 +192,9 @@ private slots:
             forms::LoadSaveState(*vars, Sample(levelart::LoadAs::Sonic3), "Sonic 3 Save State"));
         ui::frmLoad form(*vars);
         form.show();
-        QTest::keyClicks(form.cmbLoadAs->lineEdit(), "x");  // "Sonic 1 Save Statex"
-        QCOMPARE(form.cmbLoadAs->currentText(), QString("Sonic 1 Save Statex"));
+        // The reopened dialog shows the kind of the state it remembers.
+        QTest::keyClicks(form.cmbLoadAs->lineEdit(), "x");  // "Sonic 3 Save Statex"
+        QCOMPARE(form.cmbLoadAs->currentText(), QString("Sonic 3 Save Statex"));
         QTest::mouseClick(form.cmdLoad, Qt::LeftButton);
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(vars->context.Kind, levelart::LoadAs::Sonic3);
@@ -293,6 +294,56 @@ private slots:
             QCOMPARE(form.result(), int(QDialog::Accepted));
             QCOMPARE(vars->context.Kind, levelart::LoadAs::Sonic3);
             QVERIFY(dialogs->shown.empty());
+        }
+    }
+
+    // A path typed into the file box moves "Load as" once typing pauses, or at once when the box
+    // loses the focus; not between keys.
+    void aTypedPathMovesTheKindList() {
+        for (bool tab : {false, true})
+            for (levelart::LoadAs kind : levelart::kBuiltInKinds) {
+                const QString name = QString(levelart::ItemText(kind)) + (tab ? ", Tab" : "");
+                ui::frmLoad form(*vars);
+                form.show();
+                QVERIFY(QTest::qWaitForWindowActive(&form));
+                form.txtFile->setFocus();
+                QTest::keyClicks(form.txtFile, QString::fromStdString(Sample(kind)));
+                if (tab) {
+                    QTest::keyClick(form.txtFile, Qt::Key_Tab);
+                    QVERIFY2(form.cmbLoadAs->currentText() == levelart::ItemText(kind),
+                             qPrintable(name));
+                } else {
+                    if (kind != levelart::LoadAs::Sonic1)
+                        QVERIFY2(form.cmbLoadAs->currentText() == "Sonic 1 Save State",
+                                 qPrintable(name));
+                    QTRY_COMPARE(form.cmbLoadAs->currentText(), QString(levelart::ItemText(kind)));
+                }
+            }
+        QVERIFY(dialogs->shown.empty());
+    }
+
+    // Reopened on a remembered Sonic 2 state, the dialog shows Sonic 2; a kind picked then is
+    // kept, and "Load" asks whether to load the state as the Sonic 2 state it looks like.
+    void aReopenedDialogShowsTheRememberedStatesKindAndAsks() {
+        const std::string sonic2 = Sample(levelart::LoadAs::Sonic2);
+        QVERIFY(forms::LoadSaveState(*vars, sonic2, "Sonic 2 Save State"));
+        for (platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
+            ui::frmLoad form(*vars);
+            form.show();
+            QCOMPARE(form.txtFile->text().toStdString(), sonic2);
+            QCOMPARE(form.cmbLoadAs->currentText(), QString("Sonic 2 Save State"));
+            form.cmbLoadAs->setCurrentIndex(2);
+            QTest::qWait(2 * forms::kRecogniseAfterPause);  // the box's path settles unchanged
+            QCOMPARE(form.cmbLoadAs->currentText(), QString("Sonic 3 Save State"));
+            dialogs->shown.clear();
+            dialogs->answers = {answer};
+            QTest::mouseClick(form.cmdLoad, Qt::LeftButton);
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+            QVERIFY(!dialogs->shown.empty());
+            QCOMPARE(dialogs->shown[0].buttons, platform::Buttons::YesNo);
+            QCOMPARE(vars->context.Kind, answer == platform::Answer::Yes
+                                             ? levelart::LoadAs::Sonic2
+                                             : levelart::LoadAs::Sonic3);
         }
     }
 

@@ -97,6 +97,64 @@ TEST_F(Win32WindowTest, ATypedKindIsUsedExactlyAsTyped) {
     }
 }
 
+// A path pasted into the file box moves "Load as" once the box has been left alone a moment, or
+// at once when it loses the focus; not as the text changes.
+TEST_F(Win32WindowTest, ATypedPathMovesTheKindList) {
+    main = std::make_unique<ui::win32::MainWindow>(vars);
+    main->Open();
+    ui::win32::LoadWindow load(vars);
+    load.Open(main->hwnd());
+    ::ShowWindow(load.hwnd(), SW_SHOW);
+    const HWND file = load.Control("txtFile");
+    const HWND kinds = load.Control("cmbLoadAs");
+    std::string shown = "Sonic 1 Save State";
+    for (bool leave : {false, true})
+        for (LoadAs kind : {LoadAs::Sonic2, LoadAs::Sonic3, LoadAs::SonicCrackers, LoadAs::SonicCD,
+                            LoadAs::Sonic1}) {
+            SCOPED_TRACE(std::string(levelart::ItemText(kind)) + (leave ? ", focus left" : ""));
+            ::SetFocus(file);
+            ::SendMessageW(file, EM_SETSEL, 0, -1);
+            ::SendMessageW(file, EM_REPLACESEL, TRUE,
+                           reinterpret_cast<LPARAM>(Wide(Sample(kind)).c_str()));
+            EXPECT_EQ(ui::win32::WindowText(kinds), shown);
+            if (leave) {
+                ::SetFocus(load.Control("cmdLoad"));
+            } else {
+                for (int waited = 0; waited < 5000 && ui::win32::WindowText(kinds) == shown;
+                     waited += 10) {
+                    Pump();
+                    ::Sleep(10);
+                }
+            }
+            shown = levelart::ItemText(kind);
+            EXPECT_EQ(ui::win32::WindowText(kinds), shown);
+        }
+    ::ShowWindow(load.hwnd(), SW_HIDE);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Reopened on a remembered Sonic 2 state, the dialog shows Sonic 2; with Sonic 3 picked, "Load"
+// asks, and Yes loads it as Sonic 2, No as Sonic 3.
+TEST_F(Win32WindowTest, AReopenedDialogShowsTheRememberedStatesKindAndAsks) {
+    for (platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
+        ASSERT_TRUE(forms::LoadSaveState(vars, Sample(LoadAs::Sonic2), "Sonic 2 Save State"));
+        dialogs.shown.clear();
+        dialogs.answers = {answer};
+        Start([&](ui::win32::LoadWindow& dialog) {
+            const HWND kinds = dialog.Control("cmbLoadAs");
+            EXPECT_EQ(ui::win32::WindowText(dialog.Control("txtFile")), Sample(LoadAs::Sonic2));
+            EXPECT_EQ(ui::win32::WindowText(kinds), "Sonic 2 Save State");
+            ::SendMessageW(kinds, CB_SETCURSEL, 2, 0);
+            Click(dialog.Control("cmdLoad"));
+            EXPECT_TRUE(dialog.loaded());
+        });
+        ASSERT_FALSE(dialogs.shown.empty());
+        EXPECT_EQ(dialogs.shown[0].buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(vars.context.Kind,
+                  answer == platform::Answer::Yes ? LoadAs::Sonic2 : LoadAs::Sonic3);
+    }
+}
+
 // Every control of the load dialog can be seen, over the main window.
 TEST_F(Win32WindowAtAnyDpi, EveryControlOfTheLoadDialogIsSeen) {
     ui::win32::MainWindow main(vars);

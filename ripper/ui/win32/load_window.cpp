@@ -4,6 +4,12 @@
 
 namespace ripper::ui::win32 {
 
+namespace {
+
+constexpr UINT_PTR kSettleTimer = 1;  // restarted by every change of the file box
+
+}  // namespace
+
 std::string WindowText(HWND window) {
     const int length = ::GetWindowTextLengthW(window);
     if (length <= 0) return {};
@@ -39,6 +45,27 @@ void LoadWindow::SetKindList(const std::vector<std::string>& items, int shown) {
         ::SendMessageW(list, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(platform::win32::Widen(item).c_str()));
     ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
+}
+
+LRESULT LoadWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && lParam != 0 &&
+        reinterpret_cast<HWND>(lParam) == Control("txtFile")) {
+        if (HIWORD(wParam) == EN_CHANGE)
+            ::SetTimer(hwnd(), kSettleTimer, forms::kRecogniseAfterPause, nullptr);
+        else if (HIWORD(wParam) == EN_KILLFOCUS)
+            FileTextSettled();
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == kSettleTimer) {
+        FileTextSettled();
+        return 0;
+    }
+    return FormWindow::Handle(message, wParam, lParam);
+}
+
+void LoadWindow::FileTextSettled() {
+    ::KillTimer(hwnd(), kSettleTimer);
+    form_.FileTextSettled();
 }
 
 void LoadWindow::Close(bool loaded) {

@@ -31,8 +31,12 @@ protected:  // The close box and Escape end the showing as Close(false) does, wi
     void CloseRequested() override { Close(false); }
     // A file dropped onto the dialog is taken as if chosen with "...".
     void FileDropped(const std::string& path) override { form_.FileDropped(path); }
+    // The file box's path is recognised when typing in it pauses or it loses the focus.
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void FileTextSettled();
+
     forms::LoadForm form_;
     bool loaded_ = false;
 };

@@ -1,0 +1,70 @@
+#include "levelart/art_load_measure.h"
+
+#include <array>
+#include <cmath>
+
+namespace ripper::levelart {
+
+namespace {
+
+template <int N>
+bool MostlyBlank(const LargeTile<N>& tile, const LevelArt& art,
+                 const std::array<bool, kTiles8x8>& blank, bool& namesPatterns) {
+    int named = 0;
+    int blanks = 0;
+    for (const ChunkEntry& entry : tile.Entries) {
+        if (entry.Tile < 0 || entry.Tile >= kTiles16x16) continue;
+        for (const TileMapping& m : art.Tiles16x16[entry.Tile].Mappings) {
+            if (m.Tile <= 0 || m.Tile >= kTiles8x8) continue;
+            ++named;
+            blanks += blank[m.Tile];
+        }
+    }
+    namesPatterns = named > 0;
+    return 2 * blanks > named;
+}
+
+}  // namespace
+
+ArtLoadFigures MeasureArtLoad(const LevelArt& art, const LevelLayout& layout, LoadAs kind) {
+    std::array<bool, kTiles8x8> blank{};
+    for (int n = 0; n < kTiles8x8; ++n) blank[n] = art.Tiles8x8[n] == Tile8x8{};
+    // Each large tile once; the cells then count what their tile is.
+    std::array<bool, kLargeTiles> namesPatterns{};
+    std::array<bool, kLargeTiles> mostlyBlank{};
+    for (int t = 0; t < kLargeTiles; ++t) {
+        bool names = false;
+        mostlyBlank[t] = Fills256x256(kind) ? MostlyBlank(art.Tiles256x256[t], art, blank, names)
+                                            : MostlyBlank(art.Tiles128x128[t], art, blank, names);
+        namesPatterns[t] = names;
+    }
+    ArtLoadFigures figures;
+    for (const LayoutPlane* plane : {&layout.foreground, &layout.background})
+        for (std::uint8_t cell : plane->cells) {
+            if (cell == 0) continue;  // an empty cell in every kind's layout
+            const int tile = LargeTileOf(kind, cell);
+            if (tile < 0 || tile >= kLargeTiles || !namesPatterns[tile]) continue;
+            ++figures.cells;
+            figures.blankCells += mostlyBlank[tile];
+        }
+    return figures;
+}
+
+std::optional<std::string> ArtNotLoadedNotice(const ArtLoadFigures& figures) {
+    if (figures.cells == 0 || figures.BlankShare() < kBlankShareNotice) return std::nullopt;
+    const int percent = static_cast<int>(std::lround(100 * figures.BlankShare()));
+    return "The level's art may not be all loaded yet: in " + std::to_string(percent) +
+           "% of the level's cells the tiles name patterns that are still blank. The save state "
+           "may have been saved while the game was loading the level (an intro, a title card); "
+           "one saved later in the level rips whole.";
+}
+
+std::optional<std::string> ArtNotLoadedNotice(std::span<const std::uint8_t> state,
+                                              const LevelArt& art, LoadAs kind) {
+    if (!HasLevelLayout(kind)) return std::nullopt;
+    const Result<LevelLayout> layout = ReadLevelLayout(state, kind);
+    if (!layout) return std::nullopt;
+    return ArtNotLoadedNotice(MeasureArtLoad(art, *layout, kind));
+}
+
+}  // namespace ripper::levelart
