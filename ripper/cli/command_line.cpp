@@ -267,9 +267,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         "info",
         "Describes save states: the format each is in, what it holds (work RAM, video RAM, "
         "colours, Z80 RAM) and how well each kind's tables fit it, from 0 to 1.");
-    info->add_option("STATE", infoStates, "The save states to describe.")
-        ->required()
-        ->check(kNotEmpty);
+    info->add_option("STATE", infoStates, "The save states to describe.")->check(kNotEmpty);
     info->footer(kInfoFooter);
     std::vector<std::string> infoKindFiles;
     AddKindFileOption(*info, infoKindFiles);
@@ -318,6 +316,19 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
+        // The usage line puts the states before a command (ripper-cli STATE... level ...): those
+        // are the command's, before any it was given itself. The rip's options are not.
+        if (map->parsed() || info->parsed() || level->parsed()) {
+            for (const CLI::Option* option : app.get_options())
+                if (option->count() > 0 && option->get_name() != "STATE")
+                    throw CLI::ValidationError(option->get_name() +
+                                               " goes after the command it is for");
+            std::vector<std::string>& states = info->parsed() ? infoStates : levelArgs.states;
+            if (map->parsed() && !ripArgs.states.empty())
+                throw CLI::ValidationError("map takes no save states");
+            states.insert(states.begin(), ripArgs.states.begin(), ripArgs.states.end());
+            if (info->parsed() && infoStates.empty()) throw CLI::RequiredError("STATE");
+        }
         // The kinds of the files given are known before any kind is named or recognised.
         for (const auto* files :
              {&ripArgs.kindFiles, &levelArgs.kindFiles, &infoKindFiles, &kindsKindFiles})

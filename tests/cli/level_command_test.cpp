@@ -104,5 +104,25 @@ TEST_F(LevelCommand, PlanesKindsWithoutALayoutAndAPaletteNotYetWritten) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
+// The usage line's order, the states before the command, draws the same as the states after it;
+// states on both sides are all drawn.
+TEST_F(LevelCommand, StatesBeforeTheCommandAreItsOwn) {
+    const std::string sonic2 = samples.Sample(LoadAs::Sonic2),
+                      sonic1 = samples.Sample(LoadAs::Sonic1);
+    const Outcome after = Cli({"level", "--format", "png", "--out", out / "after", sonic2});
+    const Outcome before = Cli({sonic2, "level", "--format", "png", "--out", out / "before"});
+    ASSERT_EQ(after.status, 0) << after.err;
+    ASSERT_EQ(before.status, 0) << before.err;
+    EXPECT_EQ(ReadWholeFile(out / "before/level_fg.png"),
+              ReadWholeFile(out / "after/level_fg.png"));
+    const Outcome both = Cli({sonic1, "level", "--out", out / "both", sonic2});
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(FolderEntries(out / "both").size(), 2u);
+    // A command that takes no states is given none; info without one has none.
+    EXPECT_EQ(Cli({sonic2, "map", "info", "m.map"}).err,
+              "ripper-cli: map takes no save states (see ripper-cli --help)\n");
+    EXPECT_EQ(Cli({"info"}).err, "ripper-cli: STATE is required (see ripper-cli --help)\n");
+}
+
 }  // namespace
 }  // namespace ripper::cli

@@ -198,6 +198,8 @@ TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
          "--columns: '0' is not a whole number from 1 to 1024"},
         {{"--format", "gif", "a.gs0"}, 2, "--format: gif not in {bmp,png}"},
         {{"--priority", "mid", "a.gs0"}, 2, "--priority: mid not in {low,high}"},
+        // The states may come before a command; the rip's options may not.
+        {{"--out", "x", "a.gs0", "level"}, 2, "--out goes after the command it is for"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--out", out / "sheets"};
