@@ -102,6 +102,8 @@ Result<Loaded> Load(const LoadRequest& request, LevelArt& art) {
     if (const char* notice = NoticeOf(kind); notice && request.kindNotice)
         loaded.notices.push_back({NoticeWhat::Kind, notice, {}});
 
+    // No earlier game's large tiles stay behind for the previews and the Dump.
+    EmptyTablesNotFilledBy(kind, art);
     RIPPER_TRY(DecodeSaveState(state, kind, art, request.state, request.source));
     if (BlocksOf(kind).largeTilesInMmd) RIPPER_TRY(LoadMmdTiles(request, loaded, art));
 

@@ -56,6 +56,15 @@ bool Fills256x256(LoadAs kind) { return Describe(kind).side == 256; }
 
 int LargeTileSide(LoadAs kind) { return Describe(kind).side; }
 
+void EmptyTablesNotFilledBy(LoadAs kind, LevelArt& art) {
+    // A tile at a time: a whole empty table would be a quarter of a megabyte on the stack.
+    if (Fills256x256(kind))
+        art.Tiles128x128.fill(Tile128x128{});
+    else
+        art.Tiles256x256.fill(Tile256x256{});
+    art.Changed();
+}
+
 int PalleteChangedSignal::Subscribe(Handler handler) {
     handlers_.emplace_back(nextId_, std::move(handler));
     return nextId_++;

@@ -126,6 +126,9 @@ std::string KindWords(LoadAs kind);
 bool Fills256x256(LoadAs kind);
 // The side in pixels of the kind's large tiles, the cells of its level layout: 256 or 128.
 int LargeTileSide(LoadAs kind);
+// Empties the large-tile table of the size the kind does not fill, so that a load of the kind
+// leaves nothing of an earlier game's large tiles for the previews and the Dump to show.
+void EmptyTablesNotFilledBy(LoadAs kind, LevelArt& art);
 
 // Where a load takes the palette from: the game's own copy in the 68000 RAM (at the kind's
 // offset), or the colour RAM, the 64 colours the VDP was showing when the state was saved (which

@@ -55,7 +55,7 @@ TEST_F(LoadSequence, AnEmptyPathIsRefusedAndChangesNothing) {
     EXPECT_EQ(raised, 0);
 }
 
-TEST_F(LoadSequence, Sonic2FillsItsTablesWithoutNoticeAndLeavesThe256x256Table) {
+TEST_F(LoadSequence, Sonic2FillsItsTablesWithoutNoticeAndEmptiesThe256x256Table) {
     vars->art.Tiles256x256[9].at(3, 3) = {2, 77};
     const std::string path = Sample(LoadAs::Sonic2);
     EXPECT_TRUE(LoadSaveState(*vars, path, "Sonic 2 Save State"));
@@ -67,15 +67,20 @@ TEST_F(LoadSequence, Sonic2FillsItsTablesWithoutNoticeAndLeavesThe256x256Table) 
     EXPECT_TRUE(testing::SameTable(vars->art.Tiles8x8, model->Tiles8x8));
     EXPECT_TRUE(testing::SameTable(vars->art.Tiles16x16, model->Tiles16x16));
     EXPECT_TRUE(testing::SameTable(vars->art.Tiles128x128, model->Tiles128x128));
-    EXPECT_EQ(vars->art.Tiles256x256[9].at(3, 3), (ChunkEntry{2, 77}));
+    EXPECT_EQ(vars->art.Tiles256x256[9].at(3, 3), ChunkEntry{});
 }
 
-TEST_F(LoadSequence, ALaterLoadOfTheOtherLargeKindLeavesTheStaleTable) {
+// Nothing of the earlier game stays for the previews or the Dump, either way round.
+TEST_F(LoadSequence, ALaterLoadOfTheOtherLargeKindEmptiesTheEarlierTable) {
+    const auto empty = std::make_unique<LevelArt>();
     ASSERT_TRUE(LoadSaveState(*vars, Sample(LoadAs::Sonic2), "Sonic 2 Save State"));
     ASSERT_TRUE(LoadSaveState(*vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
-    EXPECT_TRUE(testing::SameTable(vars->art.Tiles128x128, model->Tiles128x128));
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles128x128, empty->Tiles128x128));
     EXPECT_EQ(vars->art.Tiles256x256[5], model->Tiles256x256[5]);
-    EXPECT_EQ(raised, 2);
+    ASSERT_TRUE(LoadSaveState(*vars, Sample(LoadAs::Sonic2), "Sonic 2 Save State"));
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles256x256, empty->Tiles256x256));
+    EXPECT_TRUE(testing::SameTable(vars->art.Tiles128x128, model->Tiles128x128));
+    EXPECT_EQ(raised, 3);
 }
 
 TEST_F(LoadSequence, NoticesPerKind) {
@@ -136,7 +141,7 @@ TEST_F(LoadSequence, SonicCdShowsItsNoticeThenAsksForTheMmdFile) {
     EXPECT_EQ(vars->context.MmdPath, folder.Mmd());
     EXPECT_TRUE(testing::SameTable(vars->art.Tiles256x256, model->Tiles256x256));
     EXPECT_TRUE(testing::SameTable(vars->art.Tiles16x16, model->Tiles16x16));
-    EXPECT_EQ(vars->art.Tiles128x128[4].at(1, 1), (ChunkEntry{1, 99}));
+    EXPECT_EQ(vars->art.Tiles128x128[4].at(1, 1), ChunkEntry{});  // no earlier game's chunks
     EXPECT_EQ(raised, 1);
 }
 
