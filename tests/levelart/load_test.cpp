@@ -24,7 +24,7 @@ TEST(Load, FillsTheKindsTablesOrSaysWhatIsMissing) {
         *art));
     EXPECT_TRUE(testing::SameTable(art->Pallete, model->Pallete));
     EXPECT_TRUE(testing::SameTable(art->Tiles256x256, model->Tiles256x256));
-    EXPECT_EQ(art->Tiles128x128[7].at(1, 2), (ChunkEntry{3, 44}));
+    EXPECT_EQ(art->Tiles128x128[7].at(1, 2), ChunkEntry{});  // no earlier game's tiles stay
 
     // A good save state with a bad MMD file or none, or a short save state.
     const std::string shortMmd =

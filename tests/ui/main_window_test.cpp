@@ -287,16 +287,16 @@ private slots:
     // Each scroll bar reaches its preview, whose picture box is repainted with its surface as
     // it stands.
     void scrollBarsRepaintTheirPictureBoxes() {
-        // Sonic 2 leaves the 256x256 tiles of the Sonic 1 sample loaded before it.
-        QVERIFY(forms::LoadSaveState(*vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
+        // Sonic 2 fills no 256x256 tiles: that preview shows its empty table.
         LoadSample(LoadAs::Sonic2);
         struct Case {
             QScrollBar* bar;
             int value;
             ui::PictureBox* box;
-        } const cases[] = {{window->VScroll2, 40, window->Picture1},
-                           {window->VScroll3, 5, window->Picture2},
-                           {window->VScroll1, 9, window->Picture3}};
+            bool filled;
+        } const cases[] = {{window->VScroll2, 40, window->Picture1, true},
+                           {window->VScroll3, 5, window->Picture2, true},
+                           {window->VScroll1, 9, window->Picture3, false}};
         for (const Case& c : cases) {
             std::vector<std::vector<std::uint32_t>> others;
             for (const Case& o : cases)
@@ -308,7 +308,7 @@ private slots:
             qDebug() << c.bar->objectName()
                      << watch.repainted;  // the box is repainted on screen, not only drawn
             const std::vector<std::uint32_t> shown = Painted(c.box);
-            QVERIFY2(!AllBlack(shown), qPrintable(c.bar->objectName()));
+            QVERIFY2(AllBlack(shown) != c.filled, qPrintable(c.bar->objectName()));
             QVERIFY(shown == Surface(c.box));
             std::size_t k = 0;
             for (const Case& o : cases)
