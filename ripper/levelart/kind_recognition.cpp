@@ -329,7 +329,10 @@ std::optional<std::string> EmptyTablesNotice(std::span<const std::uint8_t> bytes
 }
 
 std::optional<std::string> OtherKindNotice(std::span<const std::uint8_t> bytes, LoadAs kind) {
-    const Recognition recognition = RecogniseKind(bytes);
+    return OtherKindNotice(RecogniseKind(bytes), kind);
+}
+
+std::optional<std::string> OtherKindNotice(const Recognition& recognition, LoadAs kind) {
     if (!recognition.kind || *recognition.kind == kind) return std::nullopt;
     return "This save state looks like " + KindWords(*recognition.kind) + ", not " +
            KindWords(kind) + ": its palette, tables and layout fit that kind. Load it as " +

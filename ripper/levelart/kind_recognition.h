@@ -36,5 +36,7 @@ std::optional<std::string> EmptyTablesNotice(std::span<const std::uint8_t> state
 
 // When another kind is clearly the state's: a notice that names it.
 std::optional<std::string> OtherKindNotice(std::span<const std::uint8_t> state, LoadAs kind);
+// The same from the state's recognition, made once by the caller.
+std::optional<std::string> OtherKindNotice(const Recognition& recognition, LoadAs kind);
 
 }  // namespace ripper::levelart

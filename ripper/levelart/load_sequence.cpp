@@ -117,8 +117,11 @@ Result<Loaded> Load(const LoadRequest& request, LevelArt& art) {
     std::optional<std::string> mismatch;
     if (!loaded.recognition) {
         mismatch = EmptyTablesNotice(state, kind);
-        if (!mismatch) mismatch = OtherKindNotice(state, kind);
-        if (!mismatch) mismatch = UnlikeKindNotice(state, kind);
+        if (!mismatch) {
+            const Recognition recognition = RecogniseKind(state);  // once for both
+            mismatch = OtherKindNotice(recognition, kind);
+            if (!mismatch) mismatch = UnlikeKindNotice(recognition, kind);
+        }
         if (mismatch) loaded.notices.push_back({NoticeWhat::KindMismatch, *mismatch, {}});
     }
     // A state saved before the level's art was all loaded rips garbled: say so.
@@ -131,10 +134,10 @@ Result<Loaded> Load(const LoadRequest& request, LevelArt& art) {
     return loaded;
 }
 
-std::optional<std::string> UnlikeKindNotice(std::span<const std::uint8_t> state, LoadAs kind) {
+std::optional<std::string> UnlikeKindNotice(const Recognition& recognition, LoadAs kind) {
     // Under this, next to nothing of the kind is there: random bytes score 0.
     constexpr double kUnlike = 0.1;
-    for (const KindScore& score : RecogniseKind(state).scores) {
+    for (const KindScore& score : recognition.scores) {
         if (score.kind != kind || score.score >= kUnlike) continue;
         char figure[16];
         std::snprintf(figure, sizeof figure, "%.2f", score.score);

@@ -73,9 +73,9 @@ struct Loaded {
 // neither named nor chosen for, an MMD file named that cannot be read.
 Result<Loaded> Load(const LoadRequest& request, LevelArt& art);
 
-// When a state loaded as the kind the user gave scores under a tenth for that kind: a notice
-// that it does not look like one (the load goes on: the user asked for it).
-std::optional<std::string> UnlikeKindNotice(std::span<const std::uint8_t> state, LoadAs kind);
+// When a state loaded as the kind the user gave scores under a tenth for that kind in its
+// recognition: a notice that it does not look like one (the load goes on: the user asked for it).
+std::optional<std::string> UnlikeKindNotice(const Recognition& recognition, LoadAs kind);
 
 // The notices of one who has no load to go with: the Vexbit library found unusable by a shift,
 // once in the run, or nothing.
