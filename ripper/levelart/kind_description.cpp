@@ -4,7 +4,10 @@
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
+#include <optional>
 #include <set>
+
+#include "savestate/machine_image.h"
 
 namespace ripper::levelart {
 
@@ -138,11 +141,62 @@ bool Printable(const std::string& text) {
     return true;
 }
 
+// The line of the first byte that is not ASCII outside quotes and comments, where TOML allows
+// none; nothing when there is none. Such a byte is refused before the parser sees it: the
+// parser's own test of it for white space (toml++ 3.3) runs into a branch it takes to be
+// unreachable for many letters (U+00A1 to U+0499 among them).
+std::optional<std::size_t> NonAsciiOutsideText(std::string_view text) {
+    enum class In { Tokens, Comment, Basic, MultiBasic, Literal, MultiLiteral } in = In::Tokens;
+    std::size_t line = 1;
+    std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // the byte-order mark
+    const auto next = [&](std::string_view what) { return text.substr(at, what.size()) == what; };
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\n') {
+            ++line;
+            if (in != In::MultiBasic && in != In::MultiLiteral) in = In::Tokens;
+            continue;
+        }
+        switch (in) {
+            case In::Tokens:
+                if (static_cast<unsigned char>(c) >= 0x80) return line;
+                if (c == '#') in = In::Comment;
+                if (c == '"') in = next("\"\"\"") ? (at += 2, In::MultiBasic) : In::Basic;
+                if (c == '\'') in = next("'''") ? (at += 2, In::MultiLiteral) : In::Literal;
+                break;
+            case In::Comment:
+                break;
+            case In::Basic:
+            case In::MultiBasic:
+                if (c == '\\' && at + 1 < text.size() && text[at + 1] != '\n')
+                    ++at;
+                else if (c == '"' && in == In::Basic)
+                    in = In::Tokens;
+                else if (c == '"' && next("\"\"\""))
+                    at += 2, in = In::Tokens;
+                break;
+            case In::Literal:
+                if (c == '\'') in = In::Tokens;
+                break;
+            case In::MultiLiteral:
+                if (c == '\'' && next("'''")) at += 2, in = In::Tokens;
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::uint32_t GensOffset(std::uint32_t ramAddress) { return 0x2478 + (ramAddress & 0xFFFF); }
+std::uint32_t GensOffset(std::uint32_t ramAddress) {
+    return savestate::kGensWorkRam + (ramAddress & 0xFFFF);
+}
 
 Result<KindDescription> ReadKindDescription(std::string_view text, const std::string& file) {
+    if (const std::optional<std::size_t> line = NonAsciiOutsideText(text))
+        return Error{file, "Line " + std::to_string(*line) +
+                               ": this is not TOML. A character that is not ASCII stands outside "
+                               "quotes and comments."};
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();

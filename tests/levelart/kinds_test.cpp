@@ -80,6 +80,10 @@ TEST(KindDescription, HostileFilesAreRefusedNamingLineAndKey) {
         {Replaced("[layout]", "[layout]\n[layout]"), "Line 25", "not TOML"},
         {std::string("name = \"a\0b\"\n", 13), "Line 1", "not TOML"},
         {"\xff\xfe\x00\x01garbage", "Line 1", "not TOML"},
+        // Letters outside quotes, which TOML never allows (and the parser's white-space test
+        // must never see): a broken byte-order mark, a key with an accent.
+        {"\xef\xbb\xaf# Sonic 2\nname = \"x\"\n", "Line 1", "not TOML"},
+        {Replaced("[palette]", "[palette]\nadr\xc3\xa9sse = 1"), "Line 6", "not TOML"},
         {Replaced("[layout]\nformat = \"sonic2\"\naddress = 0xFF8000\n", ""), "Line 1", "layout"},
         {Replaced("short = \"sonic1-28\"\n", ""), "Line 1", "short"},
         {Replaced("bits = 11", "bits = 11\ncolours = 3"), "Line 11", "patterns.colours"},
@@ -117,6 +121,17 @@ TEST(KindDescription, HostileFilesAreRefusedNamingLineAndKey) {
         EXPECT_NE(error.what.find(c.key), std::string::npos) << error.what;
         EXPECT_EQ(error.what.find('\n'), std::string::npos) << error.what;
     }
+}
+
+// Letters of any script stand in quotes and comments, after a byte-order mark.
+TEST(KindDescription, LettersInQuotesAndCommentsAreTaken) {
+    const std::string text =
+        "\xef\xbb\xbf# S\xc3\xb6nic \xe2\x80\x94 \xd0\xa1\xd0\xbe\n" +
+        Replaced("name = \"Sonic 1 Two-Eight\"",
+                 "name = \"S\xc3\xb6nic \\\"\xd0\xa1\xd0\xbe\\\" '\xc3\xa9'\"");
+    const Result<KindDescription> kind = ReadKindDescription(text, "hack.toml");
+    ASSERT_TRUE(kind) << kind.error().what;
+    EXPECT_EQ(kind->name, "S\xc3\xb6nic \"\xd0\xa1\xd0\xbe\" '\xc3\xa9'");
 }
 
 TEST(KindDescription, ElementZeroBeforeTheStateIsRefused) {
