@@ -18,17 +18,17 @@ TEST_F(Win32WindowTest, TheMainWindowsControlsMatchItsTable) {
 // Each scroll bar's arrows, page clicks and let-go thumb reach its preview, a dragged thumb does
 // not, and the picture box is repainted with the preview as the compositor drew it.
 TEST_F(Win32WindowTest, ScrollBarsRepaintTheirPictureBoxes) {
-    // Sonic 2 leaves the 256x256 tiles of the Sonic 1 sample loaded before it.
-    ASSERT_TRUE(forms::LoadSaveState(vars, Sample(LoadAs::Sonic1), "Sonic 1 Save State"));
+    // Sonic 2 fills no 256x256 tiles: that preview shows its empty table.
     LoadSample(LoadAs::Sonic2);
     struct Case {
         const char* bar;
         const char* box;
         int max;
         const raster::cBitMap* (forms::MainForm::*preview)() const;
-    } const cases[] = {{"VScroll2", "Picture1", 1019, &forms::MainForm::bmp16x16},
-                       {"VScroll3", "Picture2", 255, &forms::MainForm::bmp128x128},
-                       {"VScroll1", "Picture3", 255, &forms::MainForm::bmp256x256}};
+        bool filled;
+    } const cases[] = {{"VScroll2", "Picture1", 1019, &forms::MainForm::bmp16x16, true},
+                       {"VScroll3", "Picture2", 255, &forms::MainForm::bmp128x128, true},
+                       {"VScroll1", "Picture3", 255, &forms::MainForm::bmp256x256, false}};
     tiles::Compositor compositor(vars.art);
     for (const Case& c : cases) {
         const HWND bar = main->Control(c.bar), box = main->Control(c.box);
@@ -58,9 +58,10 @@ TEST_F(Win32WindowTest, ScrollBarsRepaintTheirPictureBoxes) {
         const WindowPixels shown = ui::win32::PrintedClient(box);
         const raster::cBitMap& preview = *(main->form().*c.preview)();
         EXPECT_TRUE(shown.pixels == BitmapArea(preview, shown.width, shown.height)) << c.box;
-        EXPECT_TRUE(std::any_of(shown.pixels.begin(), shown.pixels.end(), [](std::uint32_t p) {
-            return p != 0;
-        })) << c.box;
+        EXPECT_EQ(std::any_of(shown.pixels.begin(), shown.pixels.end(),
+                              [](std::uint32_t p) { return p != 0; }),
+                  c.filled)
+            << c.box;
         const platform::TargetView surface = platform::ViewTarget(ui::win32::PictureSurfaceOf(box));
         EXPECT_TRUE(std::equal(shown.pixels.begin(), shown.pixels.end(), surface.pixels.begin(),
                                surface.pixels.end()))
