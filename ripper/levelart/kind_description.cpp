@@ -51,32 +51,32 @@ public:
 
     std::optional<std::string> Text(const toml::table& table, const std::string& prefix,
                                     std::string_view key, bool required) {
-        const toml::node* node = table.get(key);
-        const std::string name = prefix + std::string(key);
-        if (!node) {
-            if (required) Fail(table, name, "is missing: every kind file has it.");
-            return std::nullopt;
-        }
-        if (!node->is_string()) {
-            Fail(*node, name, "should be text in quotes.");
-            return std::nullopt;
-        }
-        return node->as_string()->get();
+        return Value<std::string>(table, prefix, key, required, "should be text in quotes.");
     }
 
     std::optional<std::int64_t> Number(const toml::table& table, const std::string& prefix,
                                        std::string_view key, bool required) {
+        return Value<std::int64_t>(table, prefix, key, required,
+                                   "should be a whole number (0xFF0000, 768).");
+    }
+
+    // The value of key in table when it is of type T; a key missing, when required, or of
+    // another type is the reader's error.
+    template <typename T>
+    std::optional<T> Value(const toml::table& table, const std::string& prefix,
+                           std::string_view key, bool required, const char* shouldBe) {
         const toml::node* node = table.get(key);
         const std::string name = prefix + std::string(key);
         if (!node) {
             if (required) Fail(table, name, "is missing: every kind file has it.");
             return std::nullopt;
         }
-        if (!node->is_integer()) {
-            Fail(*node, name, "should be a whole number (0xFF0000, 768).");
+        const toml::value<T>* value = node->as<T>();
+        if (!value) {
+            Fail(*node, name, shouldBe);
             return std::nullopt;
         }
-        return node->as_integer()->get();
+        return value->get();
     }
 
     // A number from min to max.
