@@ -328,10 +328,6 @@ std::optional<std::string> EmptyTablesNotice(std::span<const std::uint8_t> bytes
     return text;
 }
 
-std::optional<std::string> OtherKindNotice(std::span<const std::uint8_t> bytes, LoadAs kind) {
-    return OtherKindNotice(RecogniseKind(bytes), kind);
-}
-
 std::optional<std::string> OtherKindNotice(const Recognition& recognition, LoadAs kind) {
     if (!recognition.kind || *recognition.kind == kind) return std::nullopt;
     return "This save state looks like " + KindWords(*recognition.kind) + ", not " +

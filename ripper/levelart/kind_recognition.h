@@ -34,9 +34,7 @@ Recognition RecogniseKind(std::span<const std::uint8_t> state);
 // kind the state looks like instead, if one clearly.
 std::optional<std::string> EmptyTablesNotice(std::span<const std::uint8_t> state, LoadAs kind);
 
-// When another kind is clearly the state's: a notice that names it.
-std::optional<std::string> OtherKindNotice(std::span<const std::uint8_t> state, LoadAs kind);
-// The same from the state's recognition, made once by the caller.
+// When another kind is clearly the state's, by its recognition: a notice that names it.
 std::optional<std::string> OtherKindNotice(const Recognition& recognition, LoadAs kind);
 
 }  // namespace ripper::levelart
