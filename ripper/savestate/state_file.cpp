@@ -87,6 +87,7 @@ Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> fileBytes, std::siz
         if (bytes.size() > gensBytes) bytes.Resize(gensBytes);
         state.gens = std::move(bytes).ToVector();
         state.hasZ80Ram = state.gens.size() >= kGensZ80Ram + kZ80RamBytes;
+        state.vdp = GensVdp(state.gens);
         return state;
     }
     auto image = std::make_unique<MachineImage>();
@@ -96,6 +97,7 @@ Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> fileBytes, std::siz
                                " save state cannot be read: " + read.failure + "."};
     state.gens = GensLayout(*image);
     state.hasZ80Ram = read.hasZ80Ram;
+    state.vdp = image->vdp;
     return state;
 }
 

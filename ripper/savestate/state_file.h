@@ -37,6 +37,9 @@ struct StateImage {
     std::vector<std::uint8_t> gens;
     // Which parts of the machine image the file held; the others are zeros.
     bool hasZ80Ram = false;
+    // The VDP's registers and vertical scroll RAM, where the format keeps them (a Gens layout
+    // always does).
+    std::optional<VdpState> vdp;
     // What a user should know of a file that was read all the same, one sentence each: data
     // past the end of a compressed stream, a file cut short after what the tool reads.
     std::vector<std::string> notices;

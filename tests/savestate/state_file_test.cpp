@@ -147,6 +147,25 @@ TEST(StateFile, KGen98KeepsEverythingHighByteFirst) {
     EXPECT_EQ(state->gens, GensLayout(withoutZ80));
 }
 
+TEST(StateFile, AGensLayoutKeepsTheVdpRegistersAndVerticalScroll) {
+    MachineImage image = testing::TestRomImage();
+    VdpState vdp;
+    for (std::uint32_t i = 0; i < kVdpRegisters; ++i) vdp.registers[i] = std::uint8_t(0x81 + 3 * i);
+    for (std::uint32_t i = 0; i < kVsramWords; ++i) vdp.vsram[i] = std::uint16_t(0x3FF - 7 * i);
+    image.vdp = vdp;
+    const Bytes gens = GensLayout(image);
+    EXPECT_EQ(gens[kGensVdpRegisters + 7], vdp.registers[7]);
+    EXPECT_EQ(gens[kGensVsram + 2], 0xF8);  // the second word, low byte first
+    EXPECT_EQ(gens[kGensVsram + 3], 0x03);
+    const Result<StateImage> state = Decode(gens);
+    ASSERT_TRUE(state) << state.error().what;
+    ASSERT_TRUE(state->vdp);
+    EXPECT_EQ(state->vdp->registers, vdp.registers);
+    EXPECT_EQ(state->vdp->vsram, vdp.vsram);
+    // Cut before the vertical scroll RAM ends, a Gens file has none to give.
+    EXPECT_FALSE(Decode(Bytes(gens.begin(), gens.begin() + kGensVsram + 2 * kVsramWords - 1))->vdp);
+}
+
 // ---- Files of no known format ----------------------------------------------------------------
 
 TEST(StateFile, AFileOfNoKnownFormatIsReadAsAGensState) {
