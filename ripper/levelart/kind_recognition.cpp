@@ -191,8 +191,9 @@ KindScore Score(const StateBytes& state, LoadAs kind) {
         found.push_back(layout ? "layout " + std::to_string(cells.filled) + " cells of " +
                                      std::to_string(cells.chunks.size()) + " chunks"
                                : "no layout");
-        // A level has some width and height; a handful of cells may be anything.
-        structure *= std::min(1.0, cells.filled / 12.0);
+        // A level has some width and height; a handful of cells may be anything: the pointers
+        // a hack built from the game keeps where the game kept its layout read as six cells.
+        structure *= std::pow(std::min(1.0, cells.filled / 12.0), 2);
         const LayoutFormat format = Describe(kind).layout;
         if (layout && format == LayoutFormat::Sonic1) {
             // These layouts are 0x40 cells wide, wider than any level: a row of one ends in

@@ -235,9 +235,20 @@ TEST(DecodeLargeTiles, TheEntryBitsAreTheKinds) {
 
 TEST(ShippedKind, TheTwoEightSampleIsItsKindAndRipsAsTheSonic2Sample) {
     const samples::TwoEightSample sample = samples::MakeTwoEightSample();
-    const Recognition recognition = RecogniseKind(sample.state);
-    ASSERT_TRUE(recognition.kind) << recognition.scores[0].why;
-    EXPECT_EQ(*recognition.kind, sample.kind) << ItemText(*recognition.kind);
+    // Read as Sonic 1's layout, the pointers at $FFA400 are a few cells; whatever their bytes,
+    // they must not make Sonic 1 a near rival (a ROM layout at $0A1B90 names four chunks).
+    for (const std::uint32_t pointer : {samples::kTwoEightLayout, 0x0A1B90u}) {
+        std::vector<std::uint8_t> state = sample.state;
+        for (const std::uint32_t row : {pointer, pointer + 0x80}) {
+            const std::uint32_t at = GensOffset(row == pointer ? 0xFFA400 : 0xFFA404);
+            for (int i = 0; i < 4; ++i)
+                state[at + i] = static_cast<std::uint8_t>(row >> (24 - 8 * i));
+        }
+        const Recognition recognition = RecogniseKind(state);
+        ASSERT_TRUE(recognition.kind) << std::hex << pointer << ": " << recognition.scores[0].why
+                                      << " / " << recognition.scores[1].why;
+        EXPECT_EQ(*recognition.kind, sample.kind) << ItemText(*recognition.kind);
+    }
     EXPECT_EQ(ItemText(sample.kind), std::string("Sonic 1 Two-Eight Save State"));
 
     // The same art as the Sonic 2 sample, in Sonic 1's places and Sonic 2's entry format.
