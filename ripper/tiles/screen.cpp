@@ -285,8 +285,8 @@ Result<ScreenFrame> DrawScreen(const savestate::StateImage& state) {
             const bool spriteInFront =
                 sprite.opaque() && (sprite.priority || !(plane && plane->priority));
             // Shadow and highlight: a pixel is in shadow where neither plane's pattern has
-            // priority, unless a high-priority sprite covers it; sprite operators darken or
-            // brighten what is under them, and are not drawn.
+            // priority, unless a high-priority sprite or a sprite's colour 14 covers it; sprite
+            // operators darken or brighten what is under them, and are not drawn.
             const Light base = (a[x].priority || b[x].priority) ? Light::Normal : Light::Shadow;
             const Dot* shown = spriteInFront ? &sprite : plane;
             Light light = Light::Normal;
@@ -298,7 +298,9 @@ Result<ScreenFrame> DrawScreen(const savestate::StateImage& state) {
                 } else if (spriteInFront && sprite.color == kShadowOperator) {
                     shown = plane;
                     light = Light::Shadow;
-                } else if (spriteInFront && sprite.priority) {
+                } else if (spriteInFront && (sprite.priority || (sprite.color & 0x0F) == 0x0E)) {
+                    // Colour 14 of lines 0 to 2 in a sprite is never shadowed, whatever the
+                    // sprite's priority (line 3's colour 14 is the highlight operator above).
                     light = Light::Normal;
                 }
             }
