@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ namespace ripper::tiles {
 namespace {
 
 // The 8-bit value an emulator shows for each step of the console's brightness scale: a 3-bit
-// channel value c is step c in shadow, 2c at normal brightness and c + highlightFrom in highlight.
+// channel value c is step c in shadow, 2c at normal brightness and c + highlightFrom in highlight
+// (c + 7 on the console; Mednafen shows highlight one step brighter).
 using Steps = std::array<std::uint8_t, 16>;
 
 struct Emulator {
@@ -50,7 +52,7 @@ constexpr Steps MednafenSteps() {
     return steps;
 }
 
-// Measured on the console rather than evenly spaced; the 16th step is never reached.
+// BlastEm's own table of the 15 steps, not evenly spaced; the 16th is never reached.
 constexpr Steps kBlastEmSteps = {0,   27,  49,  71,  87,  103, 119, 130,
                                  146, 157, 174, 190, 206, 228, 255, 255};
 
@@ -66,9 +68,14 @@ struct ScreenFixture {
     const char* state;  // ".gz" ones are gzip'ed for size only
     const char* screenshot;
     const Emulator* emulator;
-    // The emulator gives the part of a column shown left of the first one, under per-two-cell
-    // vertical scroll, a scroll value of its own: the pixels left of x = 16 are not compared.
+    // In H40 with per-two-cell vertical scroll, a horizontal scroll that is not a multiple of 16
+    // shows part of a column left of the first one, which no scroll word belongs to. The screen
+    // scrolls it by the last column's two words ANDed together, as Genesis Plus GX does after a
+    // real console; Mednafen does not scroll it, BlastEm scrolls it by plane B's last word. For
+    // those two the pixels left of x = 16 are not compared.
     bool ownLeftColumn;
+
+    friend void PrintTo(const ScreenFixture& fixture, std::ostream* out) { *out << fixture.state; }
 };
 
 const ScreenFixture kScreens[] = {
