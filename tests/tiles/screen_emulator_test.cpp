@@ -81,6 +81,8 @@ struct ScreenFixture {
 const ScreenFixture kScreens[] = {
     {"genplus-h40.gpgx.gz", "genplus-h40.png", &kGenesisPlus, false},
     {"genplus-h32.gpgx.gz", "genplus-h32.png", &kGenesisPlus, false},
+    {"retroarch-h40.state", "retroarch-h40.png", &kGenesisPlus, false},
+    {"retroarch-h32.state", "retroarch-h32.png", &kGenesisPlus, false},
     {"mednafen-h40.mc0", "mednafen-h40.png", &kMednafen, true},
     {"mednafen-h32.mc0", "mednafen-h32.png", &kMednafen, false},
     {"blastem-h40.state.gz", "blastem-h40.png", &kBlastEm, true},

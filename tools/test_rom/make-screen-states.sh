@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make-screen-states.sh CORE.so [OUT_DIR]: runs the screen test ROM (screen_rom.s, in its H40 and
-# its H32 form) in BlastEm, Mednafen and a bare libretro host with the Genesis Plus GX core, on a
-# virtual display, and keeps each emulator's save state together with the screenshot the
+# its H32 form) in BlastEm, Mednafen, and RetroArch and a bare libretro host with the Genesis Plus
+# GX core, on a virtual display, and keeps each emulator's save state together with the screenshot the
 # emulator itself took of the same screen, so that the screen drawn from a state can be compared
 # with what the emulator showed.
 #
@@ -112,8 +112,8 @@ out=$(realpath "${2:-$repo/tests/savestate/screen_fixtures}")
 [ -f "$core" ] || { echo "$0: $core: no such core" >&2; exit 1; }
 mkdir -p "$out"
 
-"$repo/scripts/install-deps.sh" binutils-m68k-linux-gnu blastem mednafen xvfb xdotool gcc \
-    libc6-dev zlib1g-dev
+"$repo/scripts/install-deps.sh" binutils-m68k-linux-gnu blastem mednafen retroarch \
+    libretro-core-info dbus xvfb xdotool gcc libc6-dev zlib1g-dev
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -152,6 +152,55 @@ bare_core() {
         "$home/libretro_host" "$core" "$home/$rom.bin" "$state_out" 120
 }
 
+# RetroArch with the same core, its state in the rzip container it writes by default. Its
+# screenshot needs a video driver that keeps the frame, so it runs with SDL on the virtual display.
+retroarch_state() {
+    local rom=$1 state_out=$2 screen_out=$3
+    local home
+    home=$(new_home "retroarch-$rom" "$rom")
+    mkdir -p "$home/cores" "$home/states" "$home/saves" "$home/system" "$home/shots"
+    # RetroArch allows save states only for a core it has an info file for, found by the core's
+    # name in its cores folder.
+    cp "$core" "$home/cores/genesis_plus_gx_libretro.so"
+    cat >"$home/retroarch.cfg" <<EOF
+video_driver = "sdl2"
+audio_driver = "null"
+input_driver = "null"
+menu_driver = "null"
+stdin_cmd_enable = "true"
+network_cmd_enable = "false"
+config_save_on_exit = "false"
+quit_press_twice = "false"
+savestate_auto_save = "false"
+savestate_auto_load = "false"
+savestate_file_compression = "true"
+auto_screenshot_filename = "false"
+video_gpu_screenshot = "false"
+libretro_directory = "$home/cores"
+libretro_info_path = "/usr/share/libretro/info"
+savestate_directory = "$home/states"
+savefile_directory = "$home/saves"
+system_directory = "$home/system"
+screenshot_directory = "$home/shots"
+EOF
+    # Sent too early, SAVE_STATE is refused while the core is still starting.
+    (
+        sleep 5
+        echo SAVE_STATE
+        sleep 1
+        echo SCREENSHOT
+        sleep 2
+        echo QUIT
+    ) | HOME=$home timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session \
+        retroarch --config "$home/retroarch.cfg" --verbose \
+        -L "$home/cores/genesis_plus_gx_libretro.so" "$home/$rom.bin" >"$home/log.txt" 2>&1 ||
+        { echo "RetroArch failed; its log is in $home/log.txt" >&2; return 1; }
+    [ -s "$home/states/$rom.state" ] || { echo "RetroArch wrote no state" >&2; return 1; }
+    [ -s "$home/shots/$rom.png" ] || { echo "RetroArch took no screenshot" >&2; return 1; }
+    cp "$home/states/$rom.state" "$state_out"
+    cp "$home/shots/$rom.png" "$screen_out"
+}
+
 for mode in h40 h32; do
     rom=screen-$mode
     run "blastem $mode" on_display "blastem-$mode" "$rom" blastem \
@@ -159,6 +208,8 @@ for mode in h40 h32; do
     run "mednafen $mode" on_display "mednafen-$mode" "$rom" mednafen \
         "$scratch/mednafen-$mode.mc0" "$scratch/mednafen-$mode.png"
     run "genplus $mode" bare_core "$rom" "$scratch/genplus-$mode.gpgx" "$scratch/genplus-$mode.png"
+    run "retroarch $mode" retroarch_state "$rom" "$scratch/retroarch-$mode.state" \
+        "$scratch/retroarch-$mode.png"
 done
 
 # States over 100 KB go in gzip'ed (-n keeps the name and time out, so the same state gives the
