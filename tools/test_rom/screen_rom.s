@@ -63,6 +63,7 @@ _start:
         .equ    line_sprites, 20
         .endif
         .equ    row_sprites, line_sprites + 2   | two more than a line can show
+        .equ    mask_sprite, 10 + row_sprites   | the entry after the row
 
 reset:
         move.w  #0x2700, %sr
@@ -279,7 +280,9 @@ reset:
         bne.s   40b
 
 | The sprites: the first ten from the table below, then row_sprites 1x1 sprites on lines
-| 208-215, linked in table order after them; the last one ends the list.
+| 208-215, linked in table order after them (the last one ends the list), then a sprite at
+| x = 0 on lines 124-131, linked between 5 and 3: on those lines it hides sprite 3, which comes
+| after it in the list, but not sprite 5, which comes before it.
         move.l  #vram_sprites, (%a1)
         lea     sprites, %a0
         moveq   #sprite_words - 1, %d7
@@ -306,6 +309,10 @@ reset:
         addq.w  #1, %d5
         cmpi.w  #row_sprites, %d5
         bne.s   51b
+        move.w  #124 + 128, (%a2)
+        move.w  #3, (%a2)
+        move.w  #1, (%a2)
+        move.w  #0, (%a2)
 
 | Everything is in place: the display on, then nothing more.
         move.w  #0x8144, (%a1)
@@ -378,8 +385,9 @@ vdp_registers:
         .equ    row_spacing, 13
 
 | Sprite table entries: y + 128, size ((width - 1) << 2) + height - 1 and link, attributes
-| (priority, palette, flips, first pattern), x + 128. The list runs 0, 4, 2, 6, 1, 5, 3, 7, 9, 8,
-| then 10 and on.
+| (priority, palette, flips, first pattern), x + 128. The list runs 0, 4, 2, 6, 1, 5, the
+| masking sprite, 3, 7, 9, 8, then 10 and on; where two overlap, the one earlier in the list is
+| in front, whatever their places in the table.
         .macro  sprite top, width, height, next, priority, palette, vflip, hflip, first, left
         .word   (\top) + 128
         .word   (((\width) - 1) << 10) + (((\height) - 1) << 8) + (\next)
@@ -390,10 +398,10 @@ sprites:
         sprite  40, 4, 4, 4, 0, 1, 0, 0, 1, 40          | 0: 4x4, low, over 1 (earlier in the list)
         sprite  56, 3, 3, 5, 1, 2, 0, 1, 17, 60         | 1: 3x3, mirrored, high
         sprite  100, 2, 2, 6, 1, 0, 1, 0, 5, 100        | 2: 2x2, upside down, high
-        sprite  100, 1, 1, 7, 0, 3, 1, 1, 9, 130        | 3: 1x1, both flips, palette 3
+        sprite  128, 1, 1, 7, 0, 3, 1, 1, 2, 196        | 3: 1x1, both flips, half behind 5
         sprite  60, 4, 2, 2, 0, 3, 0, 0, 14, 150        | 4: 4x2 of operators, palette 3
-        sprite  120, 1, 4, 3, 0, 1, 0, 1, 20, 200       | 5: 1x4, mirrored, low
-        sprite  150, 2, 3, 1, 1, 2, 1, 1, 3, 230        | 6: 2x3, both flips, high
+        sprite  120, 1, 4, mask_sprite, 0, 1, 0, 1, 20, 200 | 5: 1x4, mirrored, low
+        sprite  64, 2, 3, 1, 1, 2, 1, 1, 3, 76          | 6: 2x3, both flips, high, over 1
         sprite  180, 3, 1, 9, 1, 0, 0, 0, 24, -8        | 7: 3x1, partly left of the screen
         sprite  170, 2, 2, 10, 0, 3, 0, 0, 32, 232      | 8: 2x2, highlight above shadow, over the window
         sprite  176, 3, 2, 8, 0, 3, 0, 0, 33, 20        | 9: 3x2, shadow above highlight
