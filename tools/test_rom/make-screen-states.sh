@@ -64,7 +64,7 @@ on_display_blastem() {
     kill "$pid"
     wait_for_exit "$pid" || kill -9 "$pid"
     local shot
-    shot=$(ls "$HOME/shots"/*.png 2>/dev/null | head -1)
+    shot=$(find "$HOME/shots" -name '*.png' | head -1)
     [ -n "$shot" ] || { echo "BlastEm took no screenshot" >&2; return 1; }
     cp "$state" "$state_out"
     cp "$shot" "$screen_out"
@@ -91,7 +91,7 @@ on_display_mednafen() {
     xdotool key Escape
     wait_for_exit "$pid" || { echo "Mednafen did not exit" >&2; kill "$pid"; return 1; }
     local shot
-    shot=$(ls "$HOME/.mednafen/snaps"/*.png 2>/dev/null | head -1)
+    shot=$(find "$HOME/.mednafen/snaps" -name '*.png' 2>/dev/null | head -1)
     [ -n "$shot" ] || { echo "Mednafen took no screenshot" >&2; return 1; }
     cp "$state" "$state_out"
     cp "$shot" "$screen_out"
