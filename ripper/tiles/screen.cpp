@@ -235,6 +235,18 @@ private:
 
 }  // namespace
 
+color::Rgb ShownColor(std::uint16_t word, Light light) {
+    switch (light) {
+        case Light::Shadow:
+            return color::ShadowFromColorWord(word);
+        case Light::Highlight:
+            return color::HighlightFromColorWord(word);
+        case Light::Normal:
+            break;
+    }
+    return color::FromColorWord(word);
+}
+
 Result<ScreenFrame> DrawScreen(const savestate::StateImage& state) {
     if (!state.vdp)
         return Error{{}, "This save state keeps no VDP registers, which the screen is drawn by."};
@@ -317,9 +329,9 @@ Result<void> WriteScreenPng(const ScreenFrame& frame, const std::array<std::uint
     raster::PngPalette palette;
     palette.count = 192;
     for (std::size_t i = 0; i < 64; ++i) {
-        const color::Rgb shades[] = {color::FromColorWord(cram[i]),
-                                     color::ShadowFromColorWord(cram[i]),
-                                     color::HighlightFromColorWord(cram[i])};
+        const color::Rgb shades[] = {ShownColor(cram[i], Light::Normal),
+                                     ShownColor(cram[i], Light::Shadow),
+                                     ShownColor(cram[i], Light::Highlight)};
         for (std::size_t n = 0; n < 3; ++n)
             palette.rgb[n * 64 + i] = {shades[n].R, shades[n].G, shades[n].B};
     }

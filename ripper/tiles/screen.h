@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/byte_sink.h"
+#include "core/color.h"
 #include "core/result.h"
 #include "savestate/state_file.h"
 
@@ -21,6 +22,10 @@ struct ScreenFrame {
                                           // (0000BBB0GGG0RRR0), row by row
     std::vector<Light> lights;            // each pixel's shadow / normal / highlight
 };
+
+// A pixel's colour as the screen shows it, on the tool's ramp (color::FromColorWord and its
+// shadow and highlight).
+color::Rgb ShownColor(std::uint16_t word, Light light);
 
 // The frame the VDP draws from the state's memories and registers; an error when the state keeps
 // no VDP registers, or when they put the VDP in a mode it is not drawn in here (the Master System
