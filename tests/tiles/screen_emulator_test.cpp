@@ -1,6 +1,7 @@
-// The screen drawn from a state that a real emulator saved, against the screenshot that same
-// emulator took of that screen (tests/savestate/screen_fixtures, whose README says how they were
-// made and why each emulator's picture looks as it does).
+// The screen drawn from a state that a real emulator saved, as the screen command writes it
+// (screen.png), against the screenshot that same emulator took of that screen
+// (tests/savestate/screen_fixtures, whose README says how they were made and why each emulator's
+// picture looks as it does).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "savestate/inflate.h"
 #include "savestate/machine_image.h"
 #include "savestate/state_file.h"
+#include "support/memory_sink.h"
 #include "support/png_image.h"
 #include "support/temp_folder.h"
 #include "tiles/screen.h"
@@ -118,7 +120,7 @@ const char* LightName(Light light) {
 
 class ScreenAgainstEmulator : public ::testing::TestWithParam<ScreenFixture> {};
 
-TEST_P(ScreenAgainstEmulator, EveryPixelAsTheEmulatorShowedIt) {
+TEST_P(ScreenAgainstEmulator, ScreenPngAsTheEmulatorShowedIt) {
     const ScreenFixture& fixture = GetParam();
     const Emulator& emulator = *fixture.emulator;
     Result<savestate::StateImage> state = savestate::DecodeStateFile(
@@ -129,8 +131,15 @@ TEST_P(ScreenAgainstEmulator, EveryPixelAsTheEmulatorShowedIt) {
     const bool h40 = std::string(fixture.state).find("h40") != std::string::npos;
     ASSERT_EQ(frame->width, h40 ? 320u : 256u);
     ASSERT_EQ(frame->height, 224u);
-    ASSERT_EQ(frame->colors.size(), std::size_t{frame->width} * frame->height);
-    ASSERT_EQ(frame->lights.size(), frame->colors.size());
+    // screen.png: a pixel's index is its colour's place in colour RAM, plus 64 in shadow and 128
+    // in highlight.
+    const std::array<std::uint16_t, 64> cram = savestate::GensCram(state->gens);
+    testing::MemorySink file;
+    ASSERT_TRUE(WriteScreenPng(*frame, cram, file).ok());
+    const testing::PngImage png = testing::ReadPng(file.bytes);
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.width, frame->width);
+    ASSERT_EQ(png.height, frame->height);
 
     const testing::RgbaImage shot = testing::ReadPngRgba(FixtureBytes(fixture.screenshot));
     ASSERT_TRUE(shot.ok) << fixture.screenshot;
@@ -144,20 +153,22 @@ TEST_P(ScreenAgainstEmulator, EveryPixelAsTheEmulatorShowedIt) {
         if (line % emulator.lineStep != 0) continue;
         const std::uint32_t row = line / emulator.lineStep;
         for (std::uint32_t x = fixture.ownLeftColumn ? 16 : 0; x < frame->width; ++x) {
-            const std::size_t at = std::size_t{y} * frame->width + x;
-            const std::array<std::uint8_t, 3> expected =
-                Shown(emulator, frame->colors[at], frame->lights[at]);
+            const std::uint8_t index = png.At(x, y);
+            const std::uint16_t color = cram[index & 63];
+            const Light light = index < 64    ? Light::Normal
+                                : index < 128 ? Light::Shadow
+                                              : Light::Highlight;
+            const std::array<std::uint8_t, 3> expected = Shown(emulator, color, light);
             const std::uint8_t* shown =
                 &shot.rgba[(std::size_t{row} * shot.width + emulator.left + x) * 4];
             ++compared;
             if (shown[0] == expected[0] && shown[1] == expected[1] && shown[2] == expected[2])
                 continue;
             if (++differing <= 8)
-                first << " (" << x << ", " << y << "): colour " << std::hex << frame->colors[at]
-                      << std::dec << " " << LightName(frame->lights[at]) << " should show "
-                      << int{expected[0]} << "," << int{expected[1]} << "," << int{expected[2]}
-                      << ", shown " << int{shown[0]} << "," << int{shown[1]} << "," << int{shown[2]}
-                      << ";";
+                first << " (" << x << ", " << y << "): colour " << std::hex << color << std::dec
+                      << " " << LightName(light) << " should show " << int{expected[0]} << ","
+                      << int{expected[1]} << "," << int{expected[2]} << ", shown " << int{shown[0]}
+                      << "," << int{shown[1]} << "," << int{shown[2]} << ";";
         }
     }
     EXPECT_GT(compared, std::size_t{frame->width - 16} * frame->height / emulator.lineStep / 2);
