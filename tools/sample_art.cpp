@@ -410,6 +410,16 @@ std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind) {
             out[at++] = static_cast<std::uint8_t>(word);
             out[at++] = static_cast<std::uint8_t>(word >> 8);
         }
+    // The VDP's registers as a Sonic game sets them during a level: display on, H40, planes A
+    // and B at 0xC000 and 0xE000, the window at 0xA000 (shown nowhere), sprites at 0xF800,
+    // horizontal scroll at 0xFC00, 64 x 32 planes, backdrop colour 0 of line 2. The video RAM
+    // holds patterns alone (all 2048 are the art), so what the screen shows there is those
+    // patterns' bytes read as name tables.
+    static constexpr std::uint8_t kRegisters[] = {0x04, 0x74, 0x30, 0x28, 0x07, 0x7C, 0x00, 0x20,
+                                                  0x00, 0x00, 0xDF, 0x00, 0x81, 0x3F, 0x00, 0x02,
+                                                  0x01, 0x00, 0x00};
+    std::copy(std::begin(kRegisters), std::end(kRegisters),
+              out.begin() + savestate::kGensVdpRegisters);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/level_command.h"
 #include "cli/map_command.h"
 #include "cli/rip_command.h"
+#include "cli/screen_command.h"
 #include "cli/usage.h"
 #include "levelart/kinds.h"
 #include "levelart/level_layout.h"
@@ -272,6 +273,28 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
     std::vector<std::string> infoKindFiles;
     AddKindFileOption(*info, infoKindFiles);
 
+    std::vector<std::string> screenStates;
+    std::string screenOut = ".";
+    CLI::App* screen = app.add_subcommand(
+        "screen",
+        "Draws the screen each save state was saved on, as the console's video chip draws it "
+        "from the state's video RAM, colours, scroll tables and VDP registers: both planes "
+        "scrolled, the window, the sprites, shadow and highlight, the backdrop colour.");
+    screen->add_option("STATE", screenStates, "The save states to draw.")->check(kNotEmpty);
+    screen
+        ->add_option("--out", screenOut,
+                     "The folder the files go to (default: the current one); with several "
+                     "states, a folder in it for each, named after the state's file.")
+        ->check(kNotEmpty);
+    screen->footer(
+        "Files written into FOLDER: screen.png, an indexed PNG file of 256 or 320 x 224 or 240\n"
+        "pixels whose colours 0-63 are the colour RAM's, 64-127 the same in shadow and 128-191\n"
+        "in highlight; each path printed with the frame's size. A state whose format keeps no\n"
+        "VDP registers is refused.\n"
+        "\n"
+        "Exit status: 0 when done, 1 when a state could not be read or drawn or a file could\n"
+        "not be written, 2 when the command line was not understood.");
+
     CLI::App* kinds = app.add_subcommand(
         "kinds",
         "Lists the kinds known: the five built in, then those of the kind files in the kinds "
@@ -318,16 +341,20 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         app.parse(reversed);
         // The usage line puts the states before a command (ripper-cli STATE... level ...): those
         // are the command's, before any it was given itself. The rip's options are not.
-        if (map->parsed() || info->parsed() || level->parsed()) {
+        if (map->parsed() || info->parsed() || level->parsed() || screen->parsed()) {
             for (const CLI::Option* option : app.get_options())
                 if (option->count() > 0 && option->get_name() != "STATE")
                     throw CLI::ValidationError(option->get_name() +
                                                " goes after the command it is for");
-            std::vector<std::string>& states = info->parsed() ? infoStates : levelArgs.states;
+            std::vector<std::string>& states = info->parsed()     ? infoStates
+                                               : screen->parsed() ? screenStates
+                                                                  : levelArgs.states;
             if (map->parsed() && !ripArgs.states.empty())
                 throw CLI::ValidationError("map takes no save states");
             states.insert(states.begin(), ripArgs.states.begin(), ripArgs.states.end());
-            if (info->parsed() && infoStates.empty()) throw CLI::RequiredError("STATE");
+            if ((info->parsed() && infoStates.empty()) ||
+                (screen->parsed() && screenStates.empty()))
+                throw CLI::RequiredError("STATE");
         }
         // The kinds of the files given are known before any kind is named or recognised.
         for (const auto* files :
@@ -339,6 +366,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
             return MapInfo(infoFile, out, err);
         }
         if (info->parsed()) return StateInfo(infoStates, out, err);
+        if (screen->parsed()) return Screen(screenStates, screenOut, out, err);
         if (level->parsed()) {
             LevelOptions options;
             Resolve(levelArgs, options.request, options.verbosity, options.image);

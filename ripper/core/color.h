@@ -55,6 +55,25 @@ constexpr std::uint16_t WordFromRgb333(std::uint16_t packed) {
                                       (packed >> 6 & 7u) << 1);
 }
 
+// A colour RAM word (0000BBB0GGG0RRR0) as the screen shows it, on the ramp of FromPaletteWord
+// (nibble n times 17): at normal intensity, in shadow (half of it) and in highlight (half of it
+// above half), so that a normal colour's top, 238, is also the highlight's.
+constexpr Rgb FromColorWord(std::uint16_t word) {
+    return {static_cast<std::uint8_t>((word & 0xE) * 17),
+            static_cast<std::uint8_t>((word >> 4 & 0xE) * 17),
+            static_cast<std::uint8_t>((word >> 8 & 0xE) * 17)};
+}
+constexpr Rgb ShadowFromColorWord(std::uint16_t word) {
+    return {static_cast<std::uint8_t>((word >> 1 & 7) * 17),
+            static_cast<std::uint8_t>((word >> 5 & 7) * 17),
+            static_cast<std::uint8_t>((word >> 9 & 7) * 17)};
+}
+constexpr Rgb HighlightFromColorWord(std::uint16_t word) {
+    return {static_cast<std::uint8_t>(((word >> 1 & 7) + 7) * 17),
+            static_cast<std::uint8_t>(((word >> 5 & 7) + 7) * 17),
+            static_cast<std::uint8_t>(((word >> 9 & 7) + 7) * 17)};
+}
+
 // The 5-5-5 word of a 16-bit bitmap (bit 15 clear): the top five bits of each intensity, red
 // highest. Read back, each field is eight times its value.
 constexpr std::uint16_t ToRgb555(Rgb c) {

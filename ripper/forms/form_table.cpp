@@ -90,6 +90,8 @@ constexpr Control kLoadControls[] = {
     Make("cmbLoadAs", K::ComboBox, {}, {120, 240, 2415, 315}, 4, "frmLoad"),
     Button("cmdLoad", "Load", {2880, 960, 1695, 375}, 5),
     Button("cmdCancel", "Cancel", {2880, 1320, 1695, 375}, 6),
+    // The screen the chosen state was saved on, half size, beside its name.
+    Picture("picScreen", {4680, 120, 2400, 1680}, kNoTab),
 };
 
 constexpr Control kAboutControls[] = {
@@ -107,7 +109,7 @@ constexpr Control kAboutControls[] = {
 };
 
 const FormTable kMain{"frmMain", "Kestova Ripping Tool", 8325, 4425, std::nullopt, kMainControls};
-const FormTable kLoad{"frmLoad", "Load a Save State", 4620, 1785, std::nullopt, kLoadControls};
+const FormTable kLoad{"frmLoad", "Load a Save State", 7200, 1920, std::nullopt, kLoadControls};
 const FormTable kAbout{"frmAbout", "About Kestova and this Tool", 3795,
                        3600,       ScreenPlace{2340, 1935},       kAboutControls};
 

@@ -1,12 +1,17 @@
 #include "forms/load_form.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "core/color.h"
+#include "forms/form_table.h"
 #include "levelart/kind_recognition.h"
 #include "levelart/kinds.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "raster/bitmap.h"
 #include "savestate/state_file.h"
+#include "tiles/screen.h"
 
 namespace ripper::forms {
 
@@ -104,6 +109,46 @@ std::string KindQuestion(levelart::LoadAs recognised, levelart::LoadAs picked) {
            "? (No loads it as " + levelart::KindWords(picked) + ".)";
 }
 
+std::vector<std::uint32_t> ScreenPreview(const savestate::StateImage* state, int width,
+                                         int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+    if (!state) return pixels;
+    const Result<tiles::ScreenFrame> frame = tiles::DrawScreen(*state);
+    if (!frame) return pixels;
+    // The largest size that fits, each pixel of it the frame's pixel nearest its centre.
+    const double scale = std::min(static_cast<double>(width) / frame->width,
+                                  static_cast<double>(height) / frame->height);
+    const int w = static_cast<int>(frame->width * scale),
+              h = static_cast<int>(frame->height * scale);
+    const int left = (width - w) / 2, top = (height - h) / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t from = static_cast<std::size_t>((y + 0.5) / scale) * frame->width +
+                                     static_cast<std::size_t>((x + 0.5) / scale);
+            pixels[static_cast<std::size_t>(top + y) * width + left + x] =
+                color::ToRgb32(tiles::ShownColor(frame->colors[from], frame->lights[from]));
+        }
+    return pixels;
+}
+
+void LoadForm::ShowScreen(const savestate::StateImage* state) {
+    const platform::HDC surface = view_.ScreenSurface();
+    if (surface == 0) return;
+    const Control& box = *FindControl(LoadTable(), "picScreen");
+    const int width = Px(box.place.width), height = Px(box.place.height);
+    const std::vector<std::uint32_t> pixels = ScreenPreview(state, width, height);
+    raster::cBitMap picture;
+    if (!picture.MakeNew(height, width, 24)) return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const color::Rgb c = color::FromRgb32(pixels[static_cast<std::size_t>(y) * width + x]);
+            std::uint8_t blend = 255;
+            picture.SetPixel(x, y, c.R, c.G, c.B, 0, blend);
+        }
+    picture.DrawTo(surface, 0, 0, 0, 0, width, height, 1, 1, platform::SRCCOPY);
+    view_.RepaintScreen();
+}
+
 void LoadForm::Form_Load() {
     view_.SetFileText(vars_.context.SaveStatePath);
     view_.SetKindList(KindItems(), 0);
@@ -134,10 +179,11 @@ void LoadForm::FileTextSettled() {
 void LoadForm::Recognise(const std::string& path, bool show) {
     recognisedPath_ = path;
     recognised_.reset();
-    if (path.empty()) return;
+    if (path.empty()) return ShowScreen(nullptr);
     // Only a hint: a file that cannot be read is reported when it is loaded.
     const Result<savestate::StateImage> state =
         savestate::ReadStateFile(path, savestate::kGensBytes);
+    ShowScreen(state ? &*state : nullptr);
     if (!state) return;
     recognised_ = levelart::RecogniseKind(state->gens).kind;
     if (recognised_ && show) view_.SetKindList(KindItems(), static_cast<int>(*recognised_));

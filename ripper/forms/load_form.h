@@ -11,6 +11,8 @@
 #include "levelart/load_sequence.h"
 #include "levelart/tables.h"
 #include "platform/dialogs.h"
+#include "platform/surface.h"
+#include "savestate/state_file.h"
 
 namespace ripper::forms {
 
@@ -32,6 +34,10 @@ public:
     // Ends the modal showing; `loaded` tells the caller whether a save state was loaded. The
     // close box ends it as Close(false) does, without the form.
     virtual void Close(bool loaded) = 0;
+    // The screen preview (picScreen): its drawing surface, as large as the box, lent and not to
+    // be released (none for a view without it); and the call that shows what was drawn on it.
+    virtual platform::HDC ScreenSurface() { return 0; }
+    virtual void RepaintScreen() {}
 };
 
 class LoadForm {
@@ -52,7 +58,9 @@ public:
     // that file is recognised as, or the first kind.
     void Form_Load();
     // "...": a chosen file replaces the file box's text, and the kind list shows the kind the
-    // file is recognised as, if one is clearly; a cancel leaves both.
+    // file is recognised as, if one is clearly; a cancel leaves both. Whenever the path changes
+    // the preview beside it shows the screen its state was saved on, or nothing (a file that
+    // cannot be read, or keeps no VDP registers).
     void cmdBrowse_Click();
     // A file dropped onto the dialog: as if chosen with "...".
     void FileDropped(const std::string& path);
@@ -68,7 +76,9 @@ public:
 
 private:
     void Chosen(const std::string& path);
-    // Recognises the file at path and, when show, puts its kind in the list.
+    // Draws the screen the state was saved on into the preview, or clears it for none.
+    void ShowScreen(const savestate::StateImage* state);
+    // Recognises the file at path and, when show, puts its kind in the list; shows its screen.
     void Recognise(const std::string& path, bool show = true);
 
     levelart::ModVars& vars_;
@@ -105,6 +115,11 @@ inline constexpr int kRecogniseAfterPause = 400;
 // The question asked at "Load" when the kind list names another kind than the file is clearly
 // of; Yes loads it as the recognised kind.
 std::string KindQuestion(levelart::LoadAs recognised, levelart::LoadAs picked);
+
+// The screen preview's picture of a state: the frame scaled to fit the box of width x height
+// pixels, its sides kept in proportion, centred on black; all black for a state without a screen.
+// 0x00RRGGBB pixels, top row first.
+std::vector<std::uint32_t> ScreenPreview(const savestate::StateImage* state, int width, int height);
 
 // The open dialog's filters for save states: every format the tool reads first, then Gens
 // states, then every file.

@@ -51,6 +51,20 @@ void CopyColors(std::span<const std::uint8_t> from, std::array<std::uint16_t, kC
     for (std::size_t i = 0; i < kCramColors; ++i) to[i] = word(from[2 * i], from[2 * i + 1]);
 }
 
+// The 24 registers from their bytes, and the first 40 words of the vertical scroll RAM from
+// theirs in the given byte order (some emulators keep 64 words, the rest never shown).
+VdpState VdpFrom(std::span<const std::uint8_t> registers, std::span<const std::uint8_t> vsram,
+                 bool bigEndian) {
+    VdpState vdp;
+    std::copy_n(registers.begin(), kVdpRegisters, vdp.registers.begin());
+    for (std::size_t i = 0; i < kVsramWords; ++i) {
+        const std::uint8_t first = vsram[2 * i], second = vsram[2 * i + 1];
+        vdp.vsram[i] =
+            static_cast<std::uint16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    return vdp;
+}
+
 // ---- BlastEm ---------------------------------------------------------------------------------
 //
 // The magic, then sections to the end of the file: a u16 id, a u32 size (both big-endian) and
@@ -97,7 +111,9 @@ ImageRead ReadBlastEm(std::span<const std::uint8_t> bytes, MachineImage& image) 
             CopyBytes(*found, image.z80Ram);
             z80 = true;
         } else if (id == kBlastEmVdp) {
-            // A version byte, the video RAM's size in KB, the video RAM, the colours.
+            // A version byte, the video RAM's size in KB, the video RAM, the colours, the
+            // vertical scroll RAM (64 words from version 2, 40 before), the sprite cache of 80
+            // sprites x 4 bytes, the 24 registers.
             constexpr std::size_t kColors = 2 + kVramBytes;
             if (data.size() < kColors + 2 * kCramColors || data[1] != kVramBytes / 1024)
                 return Failed("its VDP (" + section() +
@@ -106,6 +122,11 @@ ImageRead ReadBlastEm(std::span<const std::uint8_t> bytes, MachineImage& image) 
             CopyColors(data.subspan(kColors), image.cram, [](std::uint8_t hi, std::uint8_t lo) {
                 return std::uint16_t(hi << 8 | lo);
             });
+            const std::size_t vsram = kColors + 2 * kCramColors;
+            const std::size_t registers = vsram + 2 * (data[0] > 1 ? 64 : kVsramWords) + 80 * 4;
+            // BlastEm writes the section whole; a shorter one loses only what draws the screen.
+            if (data.size() >= registers + kVdpRegisters)
+                image.vdp = VdpFrom(data.subspan(registers), data.subspan(vsram), true);
             vdp = true;
         }
     }
@@ -148,7 +169,7 @@ ImageRead ReadMednafen(std::span<const std::uint8_t> bytes, MachineImage& image)
     // The variables the image takes, the first of each name and size; every other one is passed
     // over as it is read, so that a file of a great many costs no more than its bytes.
     using Found = std::optional<std::span<const std::uint8_t>>;
-    Found ram, vram, cram, z80;
+    Found ram, vram, cram, z80, vsram, registers;
     const auto take = [](Found& found, std::string_view name,
                          std::initializer_list<std::string_view> names,
                          std::span<const std::uint8_t> data, std::size_t size) {
@@ -180,6 +201,9 @@ ImageRead ReadMednafen(std::span<const std::uint8_t> bytes, MachineImage& image)
             } else if (video) {
                 take(vram, name, {"vram", "VRAM"}, data, kVramBytes);
                 take(cram, name, {"cram", "CRAM"}, data, 2 * kCramColors);
+                // 64 words and 32 bytes, of which the VDP has 40 and 24.
+                take(vsram, name, {"vsram", "VSRAM"}, data, 2 * 64);
+                take(registers, name, {"reg"}, data, 32);
             }
         }
     }
@@ -192,6 +216,7 @@ ImageRead ReadMednafen(std::span<const std::uint8_t> bytes, MachineImage& image)
         return color::WordFromRgb333(static_cast<std::uint16_t>(hi << 8 | lo));
     });
     if (z80) CopyBytes(*z80, image.z80Ram);
+    if (vsram && registers) image.vdp = VdpFrom(*registers, *vsram, false);
     return {{}, z80.has_value()};
 }
 
@@ -205,6 +230,9 @@ constexpr std::size_t kGpgxWorkRam = 0x10;
 constexpr std::size_t kGpgxZ80Ram = 0x10010;
 constexpr std::size_t kGpgxVram = 0x12425;
 constexpr std::size_t kGpgxCram = 0x22425;
+// 64 words of vertical scroll RAM in the build's order, then 32 bytes of registers.
+constexpr std::size_t kGpgxVsram = 0x224A5;
+constexpr std::size_t kGpgxRegisters = 0x22525;
 
 ImageRead ReadGenesisPlusGX(std::span<const std::uint8_t> bytes, MachineImage& image,
                             std::string_view sizeWords) {
@@ -215,6 +243,10 @@ ImageRead ReadGenesisPlusGX(std::span<const std::uint8_t> bytes, MachineImage& i
     CopyColors(bytes.subspan(kGpgxCram), image.cram, [](std::uint8_t lo, std::uint8_t hi) {
         return color::WordFromBgr333(static_cast<std::uint16_t>(hi << 8 | lo));
     });
+    // A state cut after the colours is read all the same (a container says it was cut); what
+    // it lost of the VDP's registers, it has none of.
+    if (bytes.size() >= kGpgxRegisters + kVdpRegisters)
+        image.vdp = VdpFrom(bytes.subspan(kGpgxRegisters), bytes.subspan(kGpgxVsram), false);
     return {{}, true};
 }
 
@@ -223,6 +255,10 @@ ImageRead ReadGenesisPlusGX(std::span<const std::uint8_t> bytes, MachineImage& i
 constexpr std::size_t kKGenWorkRam = 0x2098;
 constexpr std::size_t kKGenVram = 0x12098;
 constexpr std::size_t kKGenCram = 0x22098;
+// As the format's public description gives them (no emulator here writes it): the vertical
+// scroll RAM high byte first, the registers a byte each.
+constexpr std::size_t kKGenVsram = 0x22298;
+constexpr std::size_t kKGenRegisters = 0x223AE;
 
 ImageRead ReadKGen98(std::span<const std::uint8_t> bytes, MachineImage& image,
                      std::string_view sizeWords) {
@@ -231,6 +267,8 @@ ImageRead ReadKGen98(std::span<const std::uint8_t> bytes, MachineImage& image,
     CopyBytes(bytes.subspan(kKGenVram), image.vram);
     CopyColors(bytes.subspan(kKGenCram), image.cram,
                [](std::uint8_t hi, std::uint8_t lo) { return std::uint16_t(hi << 8 | lo); });
+    if (bytes.size() >= kKGenRegisters + kVdpRegisters)
+        image.vdp = VdpFrom(bytes.subspan(kKGenRegisters), bytes.subspan(kKGenVsram), true);
     return {{}, false};
 }
 

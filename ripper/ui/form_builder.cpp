@@ -63,7 +63,8 @@ QWidget* MakeWidget(const forms::Control& control, QWidget* parent) {
         }
         case ControlKind::PictureBox: {
             auto* picture = new PictureBox(parent, TwipsRect(control.place));
-            picture->setFocusPolicy(Qt::TabFocus);
+            // A box outside the tab order (the load dialog's screen preview) takes no focus.
+            picture->setFocusPolicy(control.tabIndex == forms::kNoTab ? Qt::NoFocus : Qt::TabFocus);
             return picture;
         }
         case ControlKind::Shape:

@@ -17,6 +17,7 @@ frmLoad::frmLoad(levelart::ModVars& vars, QWidget* parent, const std::string& dr
     cmbLoadAs = Made<QComboBox>(this, "cmbLoadAs");
     cmdLoad = Made<QPushButton>(this, "cmdLoad");
     cmdCancel = Made<QPushButton>(this, "cmdCancel");
+    picScreen = Made<PictureBox>(this, "picScreen");
 
     BindCommands(this, form_.Commands());
     settle_.setSingleShot(true);

@@ -13,6 +13,7 @@
 
 #include "forms/load_form.h"
 #include "levelart/tables.h"
+#include "ui/picture_box.h"
 
 namespace ripper::ui {
 
@@ -34,12 +35,15 @@ public:
     QComboBox* cmbLoadAs;
     QPushButton* cmdLoad;
     QPushButton* cmdCancel;
+    PictureBox* picScreen;  // the chosen state's screen
 
     std::string FileText() const override;
     void SetFileText(const std::string& text) override;
     std::string KindText() const override;
     void SetKindList(const std::vector<std::string>& items, int shown) override;
     void Close(bool loaded) override;
+    platform::HDC ScreenSurface() override { return picScreen->hDC(); }
+    void RepaintScreen() override { picScreen->update(); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -29,7 +29,11 @@ public:
         kind = items.at(static_cast<std::size_t>(shown));
     }
     void Close(bool loaded) override { closed = loaded; }
+    platform::HDC ScreenSurface() override { return screen; }
+    void RepaintScreen() override { ++screenRepaints; }
 
+    platform::HDC screen = 0;  // none unless a test lends one
+    int screenRepaints = 0;
     std::string file;
     std::string kind;
     std::vector<std::string> items;

@@ -107,8 +107,9 @@ TEST(FormTable, LoadForm) {
     const FormTable& form = LoadTable();
     EXPECT_EQ(form.name, "frmLoad");
     EXPECT_EQ(form.caption, "Load a Save State");
-    EXPECT_EQ(form.width, 4620);
-    EXPECT_EQ(form.height, 1785);
+    // Wider and taller than the spec's 4620 x 1785 by the screen preview at the right.
+    EXPECT_EQ(form.width, 7200);
+    EXPECT_EQ(form.height, 1920);
     EXPECT_FALSE(form.place.has_value());
     ExpectControls(form, {{"frmSave", K::Frame, "Save State", {120, 120, 4215, 735}, 0},
                           {"txtFile", K::TextBox, "", {240, 240, 3495, 285}, 1, "frmSave"},
@@ -117,8 +118,10 @@ TEST(FormTable, LoadForm) {
                           {"frmLoad", K::Frame, "Load as", {120, 960, 2655, 735}, 3},
                           {"cmbLoadAs", K::ComboBox, "", {120, 240, 2415, 315}, 4, "frmLoad"},
                           {"cmdLoad", K::Button, "Load", {2880, 960, 1695, 375}, 5},
-                          {"cmdCancel", K::Button, "Cancel", {2880, 1320, 1695, 375}, 6}});
-    EXPECT_EQ(form.controls.size(), 7u);
+                          {"cmdCancel", K::Button, "Cancel", {2880, 1320, 1695, 375}, 6},
+                          // The chosen state's screen, half size (160 x 112 pixels).
+                          {"picScreen", K::PictureBox, "", {4680, 120, 2400, 1680}, kNoTab}});
+    EXPECT_EQ(form.controls.size(), 8u);
     // Enter must not load or cancel by itself.
     for (const Control& c : form.controls) EXPECT_FALSE(c.isDefault) << c.name;
 }
@@ -266,7 +269,7 @@ std::vector<std::string> Names(const std::vector<const Control*>& controls) {
 TEST(FormTable, StackingOrder) {
     EXPECT_EQ(Names(StackingOrder(LoadTable())),
               (std::vector<std::string>{"txtFile", "cmdBrowse", "cmbLoadAs", "cmdLoad", "cmdCancel",
-                                        "frmSave", "frmLoad"}));
+                                        "picScreen", "frmSave", "frmLoad"}));
     const std::vector<std::string> main = Names(StackingOrder(MainTable()));
     ASSERT_EQ(main.size(), MainTable().controls.size());
     EXPECT_EQ(std::vector<std::string>(main.begin(), main.begin() + 12),

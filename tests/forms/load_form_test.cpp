@@ -12,6 +12,8 @@
 #include "support/same_table.h"
 #include "support/sample_folder.h"
 #include "testing/scripted_dialogs.h"
+#include "testing/target_pixel.h"
+#include "tiles/screen.h"
 
 namespace ripper::forms {
 namespace {
@@ -154,6 +156,46 @@ TEST_F(LoadFormTest, AChosenOrDroppedFileShowsTheKindItIsRecognisedAs) {
     fromMain.Form_Load();
     EXPECT_EQ(dropped.file, Sample(LoadAs::Sonic1));
     EXPECT_EQ(dropped.kind, "Sonic 1 Save State");
+}
+
+// The preview beside the file box shows the screen of the state chosen, typed or dropped, at half
+// size in a 160 x 112 box, and goes black for a file with none to show.
+TEST_F(LoadFormTest, ThePreviewShowsTheChosenStatesScreen) {
+    const Control& box = *FindControl(LoadTable(), "picScreen");
+    ASSERT_EQ(Px(box.place.width), 160);
+    ASSERT_EQ(Px(box.place.height), 112);
+    view.screen = platform::CreateTargetSurface(160, 112);
+    const std::string path = Sample(LoadAs::Sonic2);
+    const Result<savestate::StateImage> state =
+        savestate::ReadStateFile(path, savestate::kGensBytes);
+    ASSERT_TRUE(state);
+    const Result<tiles::ScreenFrame> frame = tiles::DrawScreen(*state);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->width, 320u);
+    // The box's pixel (x, y) is the frame's pixel (2x + 1, 2y + 1), nearest its centre.
+    const auto expected = [&](int x, int y) {
+        const std::size_t at = static_cast<std::size_t>(2 * y + 1) * 320 + 2 * x + 1;
+        return color::ToColorRef(tiles::ShownColor(frame->colors[at], frame->lights[at]));
+    };
+    form.Form_Load();
+    dialogs.files = {path};
+    form.cmdBrowse_Click();
+    EXPECT_EQ(view.screenRepaints, 1);
+    int wrong = 0, black = 0;
+    for (int y = 0; y < 112; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const std::uint32_t shown = platform::GetTargetPixel(view.screen, x, y);
+            wrong += shown != expected(x, y);
+            black += shown == 0;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(black, 160 * 112 / 2);  // a screen, not the black of none
+
+    form.FileDropped(folder / "missing.gs0");
+    EXPECT_EQ(view.screenRepaints, 2);
+    for (int y = 0; y < 112; y += 7)
+        for (int x = 0; x < 160; x += 7) ASSERT_EQ(platform::GetTargetPixel(view.screen, x, y), 0u);
+    platform::ReleaseTargetSurface(view.screen);
 }
 
 // A typed or pasted path is recognised once it settles, for every kind; settling again on the

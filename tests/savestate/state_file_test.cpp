@@ -98,6 +98,10 @@ TEST(StateFile, EveryEmulatorsStateIsReadToTheTestRomsMemory) {
         EXPECT_TRUE(same(kGensVram, kVramBytes)) << "video RAM";
         EXPECT_TRUE(same(kGensZ80Ram, kZ80RamBytes)) << "Z80 RAM";
         EXPECT_EQ(GensCram(gens), rom.cram);
+        // The registers the ROM set and its vertical scroll, whichever emulator kept them.
+        ASSERT_TRUE(state->vdp);
+        EXPECT_EQ(state->vdp->registers, rom.vdp->registers);
+        EXPECT_EQ(state->vdp->vsram, rom.vdp->vsram);
         if (fixture.format == Format::Gens) {
             // A Gens state is what the decoders read already: it goes through untouched.
             EXPECT_TRUE(std::ranges::equal(gens, std::span(file).first(kGensBytes)));
@@ -128,7 +132,7 @@ TEST(StateFile, RetroArchStatesSayWhichCoreTheyHold) {
 // KGen98 cannot run here: its layout is made from the test ROM's memory.
 TEST(StateFile, KGen98KeepsEverythingHighByteFirst) {
     const MachineImage rom = testing::TestRomImage();
-    Bytes kgen(0x22098 + 128, 0);
+    Bytes kgen(0x223AE + kVdpRegisters, 0);
     const Bytes magic = {'K', 'S', 'S', 1};
     std::ranges::copy(magic, kgen.begin());
     std::ranges::copy(rom.workRam, kgen.begin() + 0x2098);
@@ -137,6 +141,11 @@ TEST(StateFile, KGen98KeepsEverythingHighByteFirst) {
         kgen[0x22098 + 2 * i] = static_cast<std::uint8_t>(rom.cram[i] >> 8);
         kgen[0x22098 + 2 * i + 1] = static_cast<std::uint8_t>(rom.cram[i]);
     }
+    for (std::size_t i = 0; i < kVsramWords; ++i) {
+        kgen[0x22298 + 2 * i] = static_cast<std::uint8_t>(rom.vdp->vsram[i] >> 8);
+        kgen[0x22298 + 2 * i + 1] = static_cast<std::uint8_t>(rom.vdp->vsram[i]);
+    }
+    std::ranges::copy(rom.vdp->registers, kgen.begin() + 0x223AE);
     testing::WriteFuzzSeed("state_file", "kgen98", kgen);
     const Result<StateImage> state = Decode(kgen);
     ASSERT_TRUE(state) << state.error().what;
@@ -145,6 +154,13 @@ TEST(StateFile, KGen98KeepsEverythingHighByteFirst) {
     MachineImage withoutZ80 = rom;
     withoutZ80.z80Ram = {};
     EXPECT_EQ(state->gens, GensLayout(withoutZ80));
+    ASSERT_TRUE(state->vdp);
+    EXPECT_EQ(state->vdp->registers, rom.vdp->registers);
+
+    // Cut before the registers end, the colours are read and the VDP is said to be missing.
+    const Result<StateImage> cut = Decode(Bytes(kgen.begin(), kgen.end() - 1));
+    ASSERT_TRUE(cut) << cut.error().what;
+    EXPECT_FALSE(cut->vdp);
 }
 
 TEST(StateFile, AGensLayoutKeepsTheVdpRegistersAndVerticalScroll) {

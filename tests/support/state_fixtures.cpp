@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "savestate/inflate.h"
 
 namespace ripper::testing {
@@ -47,6 +49,14 @@ savestate::MachineImage TestRomImage() {
         image.cram[i] = static_cast<std::uint16_t>((i * 0x0123 + 0x0246) & 0x0EEE);
     for (std::uint32_t a = 0; a < savestate::kZ80RamBytes; ++a)
         image.z80Ram[a] = static_cast<std::uint8_t>((a * 7 + (a >> 8) + 0x3C) & 0xFF);
+    // The registers the ROM sets (the rest stay 0), and its vertical scroll words.
+    savestate::VdpState vdp;
+    const std::uint8_t registers[] = {0x04, 0x04, 0x30, 0x3C, 0x07, 0x6C, 0x00, 0x00, 0x00,
+                                      0x00, 0xFF, 0x00, 0x81, 0x3F, 0x00, 0x02, 0x01};
+    std::ranges::copy(registers, vdp.registers.begin());
+    for (std::uint32_t i = 0; i < savestate::kVsramWords; ++i)
+        vdp.vsram[i] = static_cast<std::uint16_t>((i * 0x0011 + 0x0100) & 0x07FF);
+    image.vdp = vdp;
     return image;
 }
 

@@ -35,7 +35,7 @@ std::vector<std::uint8_t> FixtureBytes(const std::string& file);
 // The fixture written into folder under its own name without ".gz"; gives the path.
 std::string FixtureFile(const TempFolder& folder, const std::string& file);
 
-// What the test ROM leaves in memory.
+// What the test ROM leaves in memory, its VDP registers and vertical scroll RAM.
 savestate::MachineImage TestRomImage();
 
 }  // namespace ripper::testing

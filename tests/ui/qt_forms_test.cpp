@@ -185,6 +185,27 @@ private slots:
         QCOMPARE(vars->context.Kind, levelart::LoadAs::Sonic2);
     }
 
+    // The chosen state's screen is painted in the box beside the file box, as the form drew it.
+    void theScreenPreviewPaintsTheChosenState() {
+        ui::frmLoad form(*vars);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        dialogs->files = {Sample(levelart::LoadAs::Sonic2)};
+        QTest::mouseClick(form.cmdBrowse, Qt::LeftButton);
+        const Result<savestate::StateImage> state =
+            savestate::ReadStateFile(Sample(levelart::LoadAs::Sonic2), savestate::kGensBytes);
+        QVERIFY(state);
+        const std::vector<std::uint32_t> expected = forms::ScreenPreview(&*state, 160, 112);
+        const QImage shown = form.picScreen->grab().toImage();
+        QCOMPARE(shown.size(), QSize(160, 112));
+        int wrong = 0;
+        for (int y = 0; y < 112; ++y)
+            for (int x = 0; x < 160; ++x)
+                wrong += (shown.pixel(x, y) & 0xFFFFFF) !=
+                         expected[static_cast<std::size_t>(y) * 160 + x];
+        QCOMPARE(wrong, 0);
+    }
+
     // The kind list's text as the user leaves it goes to the load: a text that names no item
     // loads as the previous kind, without a notice.
     void aTypedKindLoadsWithThePreviousKind() {

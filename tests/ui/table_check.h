@@ -98,7 +98,8 @@ inline void CheckControl(QWidget* form, const forms::Control& c) {
         case K::PictureBox: {
             auto* picture = qobject_cast<ui::PictureBox*>(w);
             QVERIFY2(picture, qPrintable(name));
-            QCOMPARE(picture->focusPolicy(), Qt::TabFocus);
+            QCOMPARE(picture->focusPolicy(),
+                     c.tabIndex == forms::kNoTab ? Qt::NoFocus : Qt::TabFocus);
             const platform::TargetView surface = platform::ViewTarget(picture->hDC());
             QCOMPARE(QSize(surface.width, surface.height), picture->size());
             break;

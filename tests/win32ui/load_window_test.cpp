@@ -72,6 +72,23 @@ TEST_F(Win32WindowTest, ALoadThroughTheDialogPaintsTheSwatches) {
     EXPECT_GT(coloured, 16);
 }
 
+// The chosen state's screen is painted in the box beside the file box, as the form drew it.
+TEST_F(Win32WindowTest, TheScreenPreviewPaintsTheChosenState) {
+    Start([&](ui::win32::LoadWindow& dialog) {
+        dialogs.files = {Sample(LoadAs::Sonic2)};
+        Click(dialog.Control("cmdBrowse"));
+        Pump();
+        const WindowPixels shown = ui::win32::PrintedClient(dialog.Control("picScreen"));
+        const Result<savestate::StateImage> state =
+            savestate::ReadStateFile(Sample(LoadAs::Sonic2), savestate::kGensBytes);
+        EXPECT_TRUE(state);
+        EXPECT_EQ(shown.width, 160);
+        EXPECT_EQ(shown.height, 112);
+        if (state) EXPECT_TRUE(shown.pixels == forms::ScreenPreview(&*state, 160, 112));
+        Click(dialog.Control("cmdCancel"));
+    });
+}
+
 // The kind box keeps what is typed, when the focus leaves it too, and "Load" gets it as typed:
 // a text that names no item loads as the previous kind (Sonic 3 here), without a notice.
 TEST_F(Win32WindowTest, ATypedKindIsUsedExactlyAsTyped) {

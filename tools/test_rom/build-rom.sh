@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# build-rom.sh OUT: assembles test_rom.s into the Mega Drive ROM image OUT, with the header's
-# checksum filled in (some emulators warn about a wrong one, and a real console's boot code
-# of the later models checks it). Needs Debian's binutils-m68k-linux-gnu.
+# build-rom.sh OUT [SOURCE.s [ASSEMBLER OPTION...]]: assembles SOURCE.s (test_rom.s beside this
+# script by default) into the Mega Drive ROM image OUT, with the header's checksum filled in (some
+# emulators warn about a wrong one, and a real console's boot code of the later models checks
+# it). The options go to the assembler, e.g. --defsym H32=1. Needs Debian's
+# binutils-m68k-linux-gnu.
 set -euo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 OUT.bin" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 OUT.bin [SOURCE.s [ASSEMBLER OPTION...]]" >&2; exit 2; }
 out=$1
 here=$(cd "$(dirname "$0")" && pwd)
+source=${2:-$here/test_rom.s}
+shift $(($# >= 2 ? 2 : 1))
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-m68k-linux-gnu-as -m68000 -o "$scratch/test_rom.o" "$here/test_rom.s"
-m68k-linux-gnu-ld --oformat binary -Ttext=0 -e _start -o "$scratch/rom.bin" "$scratch/test_rom.o"
+m68k-linux-gnu-as -m68000 "$@" -o "$scratch/rom.o" "$source"
+m68k-linux-gnu-ld --oformat binary -Ttext=0 -e _start -o "$scratch/rom.bin" "$scratch/rom.o"
 
 # The checksum is the 16-bit sum of the big-endian words from 0x200 to the end of the ROM.
 sum=$(od -An -v -j 512 -t u2 --endian=big "$scratch/rom.bin" |

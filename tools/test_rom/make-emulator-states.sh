@@ -115,7 +115,7 @@ out=$(realpath "${2:-$repo/tests/savestate/fixtures}")
 mkdir -p "$out"
 
 "$repo/scripts/install-deps.sh" binutils-m68k-linux-gnu blastem mednafen retroarch \
-    libretro-core-info xvfb xdotool gcc libc6-dev
+    libretro-core-info xvfb xdotool gcc libc6-dev zlib1g-dev
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -196,7 +196,7 @@ run retroarch-raw.state retroarch_state false "$scratch/retroarch-raw.state"
 bare_core_state() {
     local home
     home=$(new_home libretro-host)
-    cc -std=c11 -O2 -Wall -Wextra -o "$home/libretro_host" "$here/libretro_host.c" -ldl
+    cc -std=c11 -O2 -Wall -Wextra -o "$home/libretro_host" "$here/libretro_host.c" -ldl -lz
     LIBRETRO_HOST_DIR=$home "$home/libretro_host" "$core" "$home/test-rom.bin" "$1" 120
 }
 

@@ -1,6 +1,7 @@
 #include "ui/win32/load_window.h"
 
 #include "platform/win32/text.h"
+#include "ui/win32/picture_box.h"
 
 namespace ripper::ui::win32 {
 
@@ -23,8 +24,14 @@ LoadWindow::LoadWindow(levelart::ModVars& vars, const std::string& dropped)
     Bind(form_.Commands());
 }
 
+LoadWindow::~LoadWindow() { platform::ReleaseTargetSurface(screen_); }
+
 void LoadWindow::Open(HWND owner) {
     Create(owner);
+    const forms::Control& box = *forms::FindControl(table(), "picScreen");
+    screen_ =
+        platform::CreateTargetSurface(forms::Px(box.place.width), forms::Px(box.place.height));
+    SetPictureSurface(Control("picScreen"), screen_);
     AcceptDroppedFiles();
     form_.Form_Load();
 }
@@ -66,6 +73,10 @@ LRESULT LoadWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void LoadWindow::FileTextSettled() {
     ::KillTimer(hwnd(), kSettleTimer);
     form_.FileTextSettled();
+}
+
+void LoadWindow::RepaintScreen() {
+    if (const HWND box = Control("picScreen")) ::InvalidateRect(box, nullptr, FALSE);
 }
 
 void LoadWindow::Close(bool loaded) {

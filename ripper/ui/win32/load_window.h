@@ -15,6 +15,9 @@ class LoadWindow : public FormWindow, public forms::LoadView {
 public:
     // dropped: the path of a file dropped onto the main window, shown in place of the last one.
     explicit LoadWindow(levelart::ModVars& vars, const std::string& dropped = {});
+    ~LoadWindow() override;
+    LoadWindow(const LoadWindow&) = delete;
+    LoadWindow& operator=(const LoadWindow&) = delete;
 
     // Makes the window over `owner`, hidden, and starts the form (the last path, the kinds).
     // RunModal shows it; loaded() then says whether a save state was loaded.
@@ -26,6 +29,8 @@ public:
     std::string KindText() const override;
     void SetKindList(const std::vector<std::string>& items, int shown) override;
     void Close(bool loaded) override;
+    platform::HDC ScreenSurface() override { return screen_; }
+    void RepaintScreen() override;
 
 protected:  // The close box and Escape end the showing as Close(false) does, without the form.
     void CloseRequested() override { Close(false); }
@@ -39,6 +44,8 @@ private:
 
     forms::LoadForm form_;
     bool loaded_ = false;
+    platform::HDC screen_ =
+        0;  // the screen preview's surface, the box's size in the table's pixels
 };
 
 // A window's text, UTF-8.
