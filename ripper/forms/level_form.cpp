@@ -218,7 +218,13 @@ void LevelForm::Scroll(Side side, Step step) {
     }
 }
 
-void LevelForm::Wheel(int delta) { ScrollTo(scroll_.x, scroll_.y - delta * 3 * kScrollLine / 120); }
+void LevelForm::Wheel(int delta, Side side) {
+    const int by = delta * 3 * kScrollLine / 120;
+    if (side == Side::Across)
+        ScrollTo(scroll_.x - by, scroll_.y);
+    else
+        ScrollTo(scroll_.x, scroll_.y - by);
+}
 
 void LevelForm::StartDrag(ScreenPoint at) {
     dragFrom_ = at;

@@ -384,12 +384,14 @@ TEST_F(LevelTest, TheViewStaysOnThePicture) {
         {"a thumb", [&] { form->ScrollTo(Side::Down, 7); }, {0, 7}},
         {"before the start", [&] { form->ScrollTo(-5, -5); }, {0, 0}},
         {"a notch of the wheel down", [&] { form->Wheel(-120); }, {0, 96}},
+        {"a notch of the wheel across", [&] { form->Wheel(-120, Side::Across); }, {96, 96}},
+        {"half a notch back across", [&] { form->Wheel(60, Side::Across); }, {48, 96}},
         {"dragged",
          [&] {
              form->StartDrag({50, 50});
              form->DragTo({10, 60});
          },
-         {40, 86}},
+         {88, 86}},
         {"a view larger than the picture", [&] { form->SetViewSize(1000, 100); }, {0, 86}},
     };
     ScreenPoint before = form->scroll();
