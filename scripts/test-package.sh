@@ -94,7 +94,8 @@ for line in "Name=Kestova Ripping Tool" "Exec=ripper" "Icon=kestova-ripper" \
     grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
 
-# Each icon is a PNG file of its folder's size (width and height open the IHDR chunk).
+# Each icon is a PNG file of its folder's size (width and height open the IHDR chunk), in RGBA
+# (colour type 6, the IHDR's tenth byte), so that its cut corners are transparent.
 for size in "${icon_sizes[@]}"; do
     icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/kestova-ripper.png
     [ -f "$icon" ] || continue
@@ -103,6 +104,7 @@ for size in "${icon_sizes[@]}"; do
     [ "$signature" = 89504e470d0a1a0a ] || fail "$icon is no PNG file"
     [ "$dimensions" = "$(printf '%08x%08x' "$size" "$size")" ] ||
         fail "$icon is not ${size}x${size} (IHDR $dimensions)"
+    [ "$(od -An -tx1 -j25 -N1 "$icon" | tr -d ' \n')" = 06 ] || fail "$icon has no alpha"
 done
 
 man=$root/usr/share/man/man1/ripper-cli.1.gz

@@ -1,13 +1,12 @@
 // make-ico FILE SIZE...: writes the window's icon as a Windows icon file with a picture of each
-// size (32 bits a pixel, every pixel opaque), for the resources of ripper.exe. A build for
-// Windows runs it on the machine that builds (tools/host), so it needs nothing but the icon's
-// picture and the C++ library.
+// size (32 bits a pixel with alpha, the corners transparent), for the resources of ripper.exe. A
+// build for Windows runs it on the machine that builds (tools/host), so it needs nothing but the
+// icon's picture and the C++ library.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "core/color.h"
 #include "forms/window_icon_art.h"
 
 namespace {
@@ -23,7 +22,8 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 }
 
 // One picture as an icon holds it: a bitmap header whose height counts the colour rows and the
-// mask's, the colours bottom row first as blue, green, red and alpha, then the mask, all zero.
+// mask's, the colours bottom row first as blue, green, red and alpha, then the mask, bottom row
+// first too, set where the picture is transparent (for what draws icons without alpha).
 std::vector<std::uint8_t> IconImage(int size) {
     const std::vector<std::uint32_t> pixels = ripper::forms::WindowIconPixels(size);
     const auto side = static_cast<std::uint32_t>(size);
@@ -38,10 +38,14 @@ std::vector<std::uint8_t> IconImage(int size) {
     Put32(image, side * side * 4 + maskStride * side);
     for (int field = 0; field < 4; ++field) Put32(image, 0);
     for (int y = size - 1; y >= 0; --y)
+        for (int x = 0; x < size; ++x) Put32(image, pixels[static_cast<std::size_t>(y) * side + x]);
+    const std::size_t mask = image.size();
+    image.resize(mask + maskStride * side, 0);
+    for (int y = size - 1, row = 0; y >= 0; --y, ++row)
         for (int x = 0; x < size; ++x)
-            Put32(image, ripper::color::ToArgb32(ripper::color::FromRgb32(
-                             pixels[static_cast<std::size_t>(y) * side + x])));
-    image.resize(image.size() + maskStride * side, 0);
+            if (pixels[static_cast<std::size_t>(y) * side + x] >> 24 == 0)
+                image[mask + row * maskStride + x / 8] |=
+                    static_cast<std::uint8_t>(0x80 >> (x % 8));
     return image;
 }
 

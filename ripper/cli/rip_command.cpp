@@ -80,8 +80,14 @@ int RipOne(const RipOptions& options, const std::string& statePath, const Loaded
                            }});
         outputs.push_back(
             {"palette.gpl", [art, &statePath](const std::string& path) {
-                 const std::string text = tiles::GimpPalette(
-                     art->Pallete, std::filesystem::path(statePath).filename().string());
+                 // The name in UTF-8 on every system: a narrow path is the code page's on
+                 // Windows.
+                 const std::u8string leaf =
+                     std::filesystem::path(std::u8string(statePath.begin(), statePath.end()))
+                         .filename()
+                         .u8string();
+                 const std::string text =
+                     tiles::GimpPalette(art->Pallete, std::string(leaf.begin(), leaf.end()));
                  return platform::WriteFileSafely(
                      path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
              }});

@@ -103,6 +103,8 @@ constexpr Control kAboutControls[] = {
     Label("Label5", "-Nibbler (Bit Shift explanation)", {240, 1440, 2535, 255}),
     Label("Label6", "-Patchwork (Vexbit DLL)", {240, 1680, 2535, 255}),
     Label("Label7", "-Pixelmoth (Bitmap routines)", {240, 1920, 2535, 255}),
+    // The version of the build, in the room between the credits and the button.
+    Label("lblVersion", "Version " RIPPER_VERSION, {120, 2205, 3135, 255}),
     DefaultButton("Command1", "Ok", {840, 2520, 2175, 375}, 0),
     Label("Label9", "Hexwarden Home Page:", {120, 3000, 2775, 255}),
     Label("Label8", "https://hexwarden.example.org/", {120, 3240, 3615, 255}),

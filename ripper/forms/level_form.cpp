@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/color.h"
+#include "forms/save_names.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "tiles/level_picture.h"
@@ -217,7 +218,13 @@ void LevelForm::Scroll(Side side, Step step) {
     }
 }
 
-void LevelForm::Wheel(int delta) { ScrollTo(scroll_.x, scroll_.y - delta * 3 * kScrollLine / 120); }
+void LevelForm::Wheel(int delta, Side side) {
+    const int by = delta * 3 * kScrollLine / 120;
+    if (side == Side::Across)
+        ScrollTo(scroll_.x - by, scroll_.y);
+    else
+        ScrollTo(scroll_.x, scroll_.y - by);
+}
 
 void LevelForm::StartDrag(ScreenPoint at) {
     dragFrom_ = at;
@@ -255,8 +262,8 @@ void LevelForm::cmdSaveTiled_Click() {
     const std::vector<platform::FileFilter> filters = {
         {"Tiled map of the " + large + "x" + large + " tiles", "*.tmx"},
         {"Tiled map of the 16x16 tiles", "*.tmx"}};
-    const platform::SaveChoice choice = platform::CurrentDialogs().SaveFileAs(
-        {platform::ProgramFolder(), "Save the level as a Tiled map", filters});
+    const platform::SaveChoice choice =
+        AskSaveName({platform::ProgramFolder(), "Save the level as a Tiled map", filters});
     if (choice.path.empty()) return;
     const tiles::TiledTiles tiles =
         choice.filter == 1 ? tiles::TiledTiles::Blocks : tiles::TiledTiles::Chunks;
@@ -272,8 +279,9 @@ void LevelForm::cmdSave_Click() {
         Inform(Description() + " There is no picture to save.");
         return;
     }
-    const std::string path = platform::CurrentDialogs().SaveFile(
-        {platform::ProgramFolder(), "Save the level picture", {{"PNG image", "*.png"}}});
+    const std::string path =
+        AskSaveName({platform::ProgramFolder(), "Save the level picture", {{"PNG image", "*.png"}}})
+            .path;
     if (path.empty()) return;
     const Result<void> saved =
         writer_.Save(tiles::LevelPicture(writer_.tiles(), plane, source_.kind), path);

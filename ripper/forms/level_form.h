@@ -172,8 +172,9 @@ public:
     static constexpr int kScrollLine = 32;
     void Scroll(Side side, Step step);
     void ScrollTo(Side side, int place);
-    // The wheel without Ctrl, in 120ths of a notch: three lines a notch, up for a positive turn.
-    void Wheel(int delta);
+    // The wheel without Ctrl, in 120ths of a notch: three lines a notch, a positive turn towards
+    // the start (up; to the left across, for Shift and the wheel, or a wheel that turns sideways).
+    void Wheel(int delta, Side side = Side::Down);
     // The picture dragged: it follows the pointer from where the button went down.
     void StartDrag(ScreenPoint at);
     void DragTo(ScreenPoint at);

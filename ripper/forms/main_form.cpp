@@ -4,6 +4,7 @@
 
 #include "forms/bitmap_commands.h"
 #include "forms/load_form.h"
+#include "forms/save_names.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
 #include "levelart/load_sequence.h"
@@ -193,8 +194,8 @@ void MainForm::SavePalette() {
     const std::vector<platform::FileFilter> filters = {
         {"GIMP palette", "*.gpl"}, {"Palette words", "*.bin"}, {"PNG image", "*.png"}};
     constexpr std::size_t kWordsFilter = 1, kPngFilter = 2;
-    const platform::SaveChoice choice = platform::CurrentDialogs().SaveFileAs(
-        {platform::ProgramFolder(), "Save the palette", filters});
+    const platform::SaveChoice choice =
+        AskSaveName({platform::ProgramFolder(), "Save the palette", filters});
     const std::string& path = choice.path;
     if (path.empty()) return;
     Result<void> saved;
@@ -208,10 +209,14 @@ void MainForm::SavePalette() {
         default: {
             // A GIMP palette, named after the save state as ripper-cli names it; before any
             // load, after the file.
-            const std::filesystem::path state(vars_.context.SaveStatePath);
-            const std::string name = vars_.context.SaveStatePath.empty()
-                                         ? std::filesystem::path(path).stem().string()
-                                         : state.filename().string();
+            // The names in UTF-8 on every system: a narrow path is the code page's on Windows.
+            const auto utf8 = [](const std::string& text) {
+                return std::filesystem::path(std::u8string(text.begin(), text.end()));
+            };
+            const std::string& state = vars_.context.SaveStatePath;
+            const std::u8string leaf =
+                state.empty() ? utf8(path).stem().u8string() : utf8(state).filename().u8string();
+            const std::string name(leaf.begin(), leaf.end());
             saved =
                 platform::WriteFileSafely(path, Bytes(tiles::GimpPalette(vars_.art.Pallete, name)));
         }
@@ -227,8 +232,8 @@ void MainForm::SaveTile(Picture box) {
                   {"Save the 128x128 tile", tiles::TileSize::Tiles128x128},
                   {"Save the 256x256 tile", tiles::TileSize::Tiles256x256}};
     const auto& tile = kTiles[Slot(box)];
-    const std::string path = platform::CurrentDialogs().SaveFile(
-        {platform::ProgramFolder(), tile.title, {{"PNG image", "*.png"}}});
+    const std::string path =
+        AskSaveName({platform::ProgramFolder(), tile.title, {{"PNG image", "*.png"}}}).path;
     if (path.empty()) return;
     const Result<void> saved =
         png_.Save(tiles::TilePicture(png_.tiles(), tile.size, values_[Slot(box)]), path);

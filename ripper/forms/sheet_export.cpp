@@ -1,9 +1,33 @@
 #include "forms/sheet_export.h"
 
+#include <algorithm>
+
 #include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace ripper::forms {
+
+namespace {
+
+template <typename Table>
+bool HoldsNothing(const Table& table) {
+    return std::all_of(table.begin(), table.end(),
+                       [](const auto& tile) { return tile == typename Table::value_type{}; });
+}
+
+}  // namespace
+
+bool SheetExport::SaidEmpty(int side) const {
+    const bool empty = side == 16    ? HoldsNothing(art_.Tiles16x16)
+                       : side == 128 ? HoldsNothing(art_.Tiles128x128)
+                                     : HoldsNothing(art_.Tiles256x256);
+    if (!empty) return false;
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    platform::CurrentDialogs().MessageBox(
+        "The " + size + " tile table is empty: there is no sheet to save.", "Information",
+        platform::Icon::Information, platform::Buttons::Ok);
+    return true;
+}
 
 DumpResult SheetExport::Dump(const std::string& title, tiles::SheetFile file) {
     const std::vector<platform::FileFilter> filters = {{"Windows Bitmap", "*.bmp"},
@@ -32,14 +56,17 @@ DumpResult SheetExport::DumpSplit(tiles::SheetFile first, tiles::SheetFile secon
 }
 
 DumpResult SheetExport::DumpTiles16x16() {
+    if (SaidEmpty(16)) return DumpResult::Empty;
     return Dump("Select Bitmap file to Save To", tiles::SheetFile::Tiles16x16);
 }
 
 DumpResult SheetExport::DumpTiles128x128() {
+    if (SaidEmpty(128)) return DumpResult::Empty;
     return DumpSplit(tiles::SheetFile::Tiles128x128First, tiles::SheetFile::Tiles128x128Second);
 }
 
 DumpResult SheetExport::DumpTiles256x256() {
+    if (SaidEmpty(256)) return DumpResult::Empty;
     return DumpSplit(tiles::SheetFile::Tiles256x256First, tiles::SheetFile::Tiles256x256Second);
 }
 

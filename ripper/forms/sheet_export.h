@@ -14,16 +14,19 @@ namespace ripper::forms {
 // backend and writes the files under the names as given: an indexed PNG file for a name ending
 // in ".png", a BMP file for any other extension, and the format of the filter chosen for a name
 // without one. A file that cannot be written is reported in an error box and stops the command.
+// A table that holds nothing (never loaded, or emptied by a load of a kind that does not fill
+// it) is said to be empty in a box, in place of any dialog and of a blank sheet.
 enum class DumpResult {
     Written,    // every file of the command was written
     Cancelled,  // a file dialog was cancelled; files written before it stay
     Failed,     // a file could not be written (reported); the command stopped there
+    Empty,      // the table holds nothing (said in a box); nothing was asked or written
 };
 
 class SheetExport {
 public:
     explicit SheetExport(const levelart::LevelArt& art)
-        : bmp_(art), png_(art, {tiles::ImageFormat::Png}) {}
+        : art_(art), bmp_(art), png_(art, {tiles::ImageFormat::Png}) {}
 
     // "Dump 16x16 Tiles".
     DumpResult DumpTiles16x16();
@@ -35,6 +38,10 @@ public:
 private:
     DumpResult Dump(const std::string& title, tiles::SheetFile file);
     DumpResult DumpSplit(tiles::SheetFile first, tiles::SheetFile second);
+    // True, after saying so in a box, when the table of tiles of that side holds nothing.
+    bool SaidEmpty(int side) const;
+
+    const levelart::LevelArt& art_;
 
     // One writer a format, each keeping the tiles it drew for the next file.
     tiles::ArtWriter bmp_;

@@ -8,8 +8,10 @@
 
 namespace ripper::forms {
 
-// The icon at size x size pixels as 0x00RRGGBB, top row first; each pixel of the 16x16 tile
-// becomes a block (nearest neighbour), so the pixels stay sharp at any size.
+// The icon at size x size pixels as 0xAARRGGBB, top row first: every pixel opaque (alpha 255)
+// but the four cut corners, which are transparent (0), so that the title bar shows through them.
+// Each pixel of the 16x16 tile becomes a block (nearest neighbour), so the pixels stay sharp at
+// any size.
 std::vector<std::uint32_t> WindowIconPixels(int size);
 
 }  // namespace ripper::forms

@@ -74,10 +74,20 @@ protected:
     }
     // What stays in view is moved, not drawn again; only the uncovered strips are painted.
     void scrollContentsBy(int dx, int dy) override { viewport()->scroll(dx, dy); }
+    // The wheel scrolls through the form, which the scroll bars then follow: Shift turns it
+    // across, as a wheel that turns sideways does (the scroll bars' own handling would take Shift
+    // for a page down).
     void wheelEvent(QWheelEvent* event) override {
-        if (!(event->modifiers() & Qt::ControlModifier))
-            return QAbstractScrollArea::wheelEvent(event);
-        if (const int turn = event->angleDelta().y(); turn != 0) form_.Zoom(turn > 0 ? 1 : -1);
+        const QPoint turn = event->angleDelta();
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (turn.y() != 0) form_.Zoom(turn.y() > 0 ? 1 : -1);
+        } else if (event->modifiers() & Qt::ShiftModifier) {
+            // Some systems turn Shift and the wheel into a sideways turn themselves.
+            form_.Wheel(turn.y() != 0 ? turn.y() : turn.x(), forms::LevelForm::Side::Across);
+        } else {
+            if (turn.y() != 0) form_.Wheel(turn.y());
+            if (turn.x() != 0) form_.Wheel(turn.x(), forms::LevelForm::Side::Across);
+        }
         event->accept();
     }
     void mousePressEvent(QMouseEvent* event) override { form_.StartDrag(At(event)); }

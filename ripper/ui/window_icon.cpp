@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "core/color.h"
 #include "forms/window_icon_art.h"
 
 namespace ripper::ui {
@@ -12,12 +11,11 @@ namespace {
 
 QPixmap IconPixmap(int size) {
     const std::vector<std::uint32_t> pixels = forms::WindowIconPixels(size);
-    QImage image(size, size, QImage::Format_RGB32);
+    // The art's words are QRgb's, alpha and all.
+    QImage image(size, size, QImage::Format_ARGB32);
     for (int y = 0; y < size; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size; ++x)
-            row[x] =
-                color::ToArgb32(color::FromRgb32(pixels[static_cast<std::size_t>(y) * size + x]));
+        for (int x = 0; x < size; ++x) row[x] = pixels[static_cast<std::size_t>(y) * size + x];
     }
     return QPixmap::fromImage(image);
 }

@@ -69,6 +69,25 @@ TEST_F(KindFiles, TheTwoEightSampleRipsThroughItsShippedFileAsTheSonic2Sample) {
     }
 }
 
+// The real program reads a kind file and rips a state of its kind under names in other scripts
+// (on Windows through its wide entry), and prints the kind file's name back as given.
+TEST_F(KindFiles, AKindFileAndAStateNamedInAnyScript) {
+    const std::string hack = samples.Write("Хак.gs0", ReadWholeFile(state));
+    const std::string named = samples.Write("種類 ✓.toml", ReadWholeFile(kindFile));
+    const std::string folder = out / "ハック";
+    Outcome run = testing::RunProgram(
+        out, "--kind-file '" + named + "' --out '" + folder + "' '" + hack + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(
+        FolderEntries(folder),
+        (std::vector<std::string>{"tiles128x128_1.bmp", "tiles128x128_2.bmp", "tiles16x16.bmp"}));
+    run = testing::RunProgram(out, "kinds --kind-file '" + named + "'");
+    EXPECT_NE(run.out.find("sonic1-two-eight: \"Sonic 1 Two-Eight Save State\" (" +
+                           testing::Printed(named) + ")\n"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST_F(KindFiles, ALevelInTheRomWithoutTheRomOrWithAnotherFileIsRefused) {
     const std::string notes = samples.Write("notes.txt", std::vector<std::uint8_t>(0x400, 'x'));
     const struct {

@@ -6,8 +6,9 @@
 
 #include "cli/command_line.h"
 #include "cli/output_folder.h"
-#include "levelart/decoders.h"
 #include "forms/load_form.h"
+#include "forms/sheet_export.h"
+#include "levelart/decoders.h"
 #include "platform/files.h"
 #include "sample_art.h"
 #include "support/command_line.h"
@@ -15,7 +16,6 @@
 #include "support/sample_folder.h"
 #include "support/temp_folder.h"
 #include "testing/scripted_dialogs.h"
-#include "forms/sheet_export.h"
 
 namespace ripper::cli {
 namespace {
@@ -261,6 +261,42 @@ TEST_F(RipCommand, TheProgramRipsAndReportsItsStatus) {
     for (const char* option : {"--kind", "--mmd", "--out", "--format", "--transparent",
                                "--complete", "--columns", "--patterns", "--palette", "--priority"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+// Paths in several scripts, read and written by the real program and printed back as given:
+// on Windows they reach it only through its wide entry and the wide file calls. (Kind files:
+// KindFiles.AKindFileAndAStateNamedInAnyScript.)
+TEST_F(RipCommand, TheProgramTakesAndPrintsNamesInAnyScript) {
+    const auto copy = [&](const std::string& from, const std::string& name) {
+        return samples.Write(name, ReadWholeFile(from));
+    };
+    const std::string latin = copy(Sample(LoadAs::Sonic2), "Sönic Jérôme.gs0");
+    const std::string cjk = copy(Sample(LoadAs::SonicCD), "ソニック.gs0");
+    const std::string greek = copy(samples.Mmd(), "Ζώνη ✓.mmd");
+
+    const std::string cyrillic = out / "Соник";
+    Outcome run = testing::RunProgram(
+        out, "--kind cd --mmd '" + greek + "' --out '" + cyrillic + "' '" + cjk + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(
+        FolderEntries(cyrillic),
+        (std::vector<std::string>{"tiles16x16.bmp", "tiles256x256_1.bmp", "tiles256x256_2.bmp"}));
+
+    const std::string missing = out / "Jérôme ✓.gs0";
+    run = testing::RunProgram(out, "'" + missing + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ripper-cli: " + Printed(missing) +
+                           ": This file does not exist. Nothing was loaded.\n");
+
+    // Last: on Windows the PNG encoder may start a service that keeps the output files of the
+    // run open, as Wine does.
+    const std::string checked = out / "Ausgabe ✓";
+    run = testing::RunProgram(out, "--palette --out '" + checked + "' '" + latin + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(Printed(checked + "/tiles16x16.bmp\n")), std::string::npos) << run.out;
+    const std::vector<std::uint8_t> gpl = ReadWholeFile(checked + "/palette.gpl");
+    EXPECT_NE(std::string(gpl.begin(), gpl.end()).find("Name: Sönic Jérôme.gs0\n"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -150,10 +150,11 @@ TEST(FormTable, AboutForm) {
          {"Label5", K::Label, "-Nibbler (Bit Shift explanation)", {240, 1440, 2535, 255}, kNoTab},
          {"Label6", K::Label, "-Patchwork (Vexbit DLL)", {240, 1680, 2535, 255}, kNoTab},
          {"Label7", K::Label, "-Pixelmoth (Bitmap routines)", {240, 1920, 2535, 255}, kNoTab},
+         {"lblVersion", K::Label, "Version " RIPPER_VERSION, {120, 2205, 3135, 255}, kNoTab},
          {"Command1", K::Button, "Ok", {840, 2520, 2175, 375}, 0},
          {"Label9", K::Label, "Hexwarden Home Page:", {120, 3000, 2775, 255}, kNoTab},
          {"Label8", K::Label, "https://hexwarden.example.org/", {120, 3240, 3615, 255}, kNoTab}});
-    EXPECT_EQ(form.controls.size(), 10u);
+    EXPECT_EQ(form.controls.size(), 11u);
     EXPECT_TRUE(FindControl(form, "Command1")->isDefault);
 }
 

@@ -273,7 +273,9 @@ TEST_F(LevelTest, SaveAsPngWritesWhatRipperCliWrites) {
         EXPECT_EQ(dialogs.shown[0].setup.initialFolder, platform::ProgramFolder());
         EXPECT_EQ(platform::FilterText(dialogs.shown[0].setup.filters), "PNG image|*.png");
 
-        const std::vector<std::uint8_t> file = ripper::testing::ReadWholeFile(path);
+        // A name without an extension gets ".png".
+        const std::vector<std::uint8_t> file =
+            ripper::testing::ReadWholeFile(fg ? path : path + ".png");
         EXPECT_TRUE(file == ripper::testing::ReadWholeFile(
                                 folder / (fg ? "cli/level_fg.png" : "cli/level_bg.png")));
         const ripper::testing::PngImage png = ripper::testing::ReadPng(file);
@@ -300,7 +302,8 @@ TEST_F(LevelTest, SaveAsPngWritesWhatRipperCliWrites) {
 }
 
 // "Save as Tiled map..." writes what ripper-cli level --format tmx writes, by chunks or by 16x16
-// tiles as the type chosen in its dialog says; a cancelled dialog writes nothing.
+// tiles as the type chosen in its dialog says, the map named ".tmx" when its name has no
+// extension; a cancelled dialog writes nothing.
 TEST_F(LevelTest, SaveAsTiledMapWritesWhatRipperCliWrites) {
     const auto form = OpenForm();
     ASSERT_TRUE(form);
@@ -315,8 +318,9 @@ TEST_F(LevelTest, SaveAsTiledMapWritesWhatRipperCliWrites) {
         const std::string saved = folder / (std::string("window-") + tiles);
         std::filesystem::create_directories(saved);
         dialogs.shown.clear();
-        dialogs.files = {saved + "/level.tmx"};
-        dialogs.filters = {std::string(tiles) == "blocks" ? 1u : 0u};
+        const bool blocks = std::string(tiles) == "blocks";
+        dialogs.files = {saved + (blocks ? "/level" : "/level.tmx")};
+        dialogs.filters = {blocks ? 1u : 0u};
         form->cmdSaveTiled_Click();
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].setup.title, "Save the level as a Tiled map");
@@ -328,6 +332,7 @@ TEST_F(LevelTest, SaveAsTiledMapWritesWhatRipperCliWrites) {
             EXPECT_TRUE(ripper::testing::ReadWholeFile(saved + "/" + name) ==
                         ripper::testing::ReadWholeFile(cli + "/" + name))
                 << name;
+        EXPECT_EQ(ripper::testing::FolderEntries(saved).size(), 3u);
     }
     dialogs.shown.clear();
     form->cmdSaveTiled_Click();  // cancelled
@@ -379,12 +384,14 @@ TEST_F(LevelTest, TheViewStaysOnThePicture) {
         {"a thumb", [&] { form->ScrollTo(Side::Down, 7); }, {0, 7}},
         {"before the start", [&] { form->ScrollTo(-5, -5); }, {0, 0}},
         {"a notch of the wheel down", [&] { form->Wheel(-120); }, {0, 96}},
+        {"a notch of the wheel across", [&] { form->Wheel(-120, Side::Across); }, {96, 96}},
+        {"half a notch back across", [&] { form->Wheel(60, Side::Across); }, {48, 96}},
         {"dragged",
          [&] {
              form->StartDrag({50, 50});
              form->DragTo({10, 60});
          },
-         {40, 86}},
+         {88, 86}},
         {"a view larger than the picture", [&] { form->SetViewSize(1000, 100); }, {0, 86}},
     };
     ScreenPoint before = form->scroll();

@@ -576,8 +576,8 @@ TEST_F(MainFormTest, ContextMenusOfTheControls) {
 }
 
 // The palette's file takes the format of its name's extension, in any case, or the first
-// filter's, the GIMP palette, for any other extension; a name without one takes the format of
-// the filter chosen.
+// filter's, the GIMP palette, for any other extension; a name without one takes the format and
+// the extension of the filter chosen.
 TEST_F(MainFormTest, SavePaletteWritesTheFormatOfTheName) {
     StartWith(LoadAs::Sonic2);
     const std::string gimp = tiles::GimpPalette(vars->art.Pallete, "sample-sonic2.gs0");
@@ -590,11 +590,13 @@ TEST_F(MainFormTest, SavePaletteWritesTheFormatOfTheName) {
         const char* name;
         std::size_t filter;  // chosen: 0 GIMP palette, 1 palette words, 2 PNG image
         Format format;
-    } const cases[] = {
-        {"p.gpl", 2, Format::Gimp},  {"p.GPL", 0, Format::Gimp},     {"p.bin", 0, Format::Words},
-        {"p.Bin", 2, Format::Words}, {"p.png", 1, Format::Png},      {"p.PNG", 0, Format::Png},
-        {"p.txt", 2, Format::Gimp},  {"p.bin.txt", 1, Format::Gimp}, {"p", 0, Format::Gimp},
-        {"q", 1, Format::Words},     {"r", 2, Format::Png}};
+        const char* written = nullptr;  // when not the name as given
+    } const cases[] = {{"p.gpl", 2, Format::Gimp},      {"p.GPL", 0, Format::Gimp},
+                       {"p.bin", 0, Format::Words},     {"p.Bin", 2, Format::Words},
+                       {"p.png", 1, Format::Png},       {"p.PNG", 0, Format::Png},
+                       {"p.txt", 2, Format::Gimp},      {"p.bin.txt", 1, Format::Gimp},
+                       {"s", 0, Format::Gimp, "s.gpl"}, {"q", 1, Format::Words, "q.bin"},
+                       {"r", 2, Format::Png, "r.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.shown.clear();
@@ -609,7 +611,11 @@ TEST_F(MainFormTest, SavePaletteWritesTheFormatOfTheName) {
         EXPECT_EQ(platform::FilterText(shown.setup.filters),
                   "GIMP palette|*.gpl|Palette words|*.bin|PNG image|*.png");
 
-        const std::vector<std::uint8_t> file = ripper::testing::ReadWholeFile(folder / c.name);
+        const std::string written = folder / (c.written ? c.written : c.name);
+        if (c.written) {
+            EXPECT_TRUE(platform::PathMissing(folder / c.name));
+        }
+        const std::vector<std::uint8_t> file = ripper::testing::ReadWholeFile(written);
         switch (c.format) {
             case Format::Gimp:
                 EXPECT_EQ(std::string(file.begin(), file.end()), gimp);
@@ -683,12 +689,13 @@ TEST_F(MainFormTest, SaveThisTileAsPng) {
         ASSERT_EQ(png.height, static_cast<std::uint32_t>(c.size));
         EXPECT_EQ(PngColours(png), drawn);
 
-        // A new colour 0 is in the next file, though the preview is not drawn again.
+        // A new colour 0 is in the next file, though the preview is not drawn again; a name
+        // without an extension gets ".png".
         dialogs.colors = {{0x00112233, true}};
         form->Command1_Click();
-        dialogs.files = {path};
+        dialogs.files = {folder / c.title};
         form->SaveTile(c.box);
-        png = ReadPngFile(path);
+        png = ReadPngFile(folder / c.title + ".png");
         ASSERT_TRUE(png.ok);
         EXPECT_EQ(png.palette[0], (std::array<std::uint8_t, 3>{0x33, 0x22, 0x11}));
     }

@@ -149,20 +149,37 @@ TEST_F(SheetExportTest, TheNameOrElseTheFilterChoosesTheFormat) {
     EXPECT_EQ(testing::FolderEntries(folder.path()), names);
 }
 
-TEST_F(SheetExportTest, BeforeAnyLoadTheSheetsHaveOneColour) {
-    auto empty = std::make_unique<levelart::LevelArt>();
-    for (levelart::PalColor colour : {levelart::PalColor{0, 0, 0}, levelart::PalColor{9, 8, 7}}) {
-        empty->Pallete[0][0] = colour;
-        dialogs.files = {File("one.bmp")};
-        ASSERT_EQ(SheetExport(*empty).DumpTiles16x16(), DumpResult::Written);
-        const auto file = testing::ReadWholeFile(File("one.bmp"));
-        ASSERT_EQ(file.size(), 785718u);
-        for (std::size_t i = 54; i < file.size(); i += 3) {
-            ASSERT_EQ(file[i], colour.B);
-            ASSERT_EQ(file[i + 1], colour.G);
-            ASSERT_EQ(file[i + 2], colour.R);
-        }
+// A table that holds nothing, before any load or emptied by a load of a kind that does not fill
+// it, is said to be empty; no dialog is shown and nothing is written.
+TEST_F(SheetExportTest, AnEmptyTableIsSaidToBeEmptyAndNothingIsWritten) {
+    const auto nothing = std::make_unique<levelart::LevelArt>();
+    auto sonic2 = samples::MakeSampleArt();
+    levelart::EmptyTablesNotFilledBy(levelart::LoadAs::Sonic2, *sonic2);
+    const struct {
+        const levelart::LevelArt* art;
+        DumpResult (SheetExport::*dump)();
+        const char* size;
+    } cases[] = {{nothing.get(), &SheetExport::DumpTiles16x16, "16x16"},
+                 {nothing.get(), &SheetExport::DumpTiles128x128, "128x128"},
+                 {nothing.get(), &SheetExport::DumpTiles256x256, "256x256"},
+                 {sonic2.get(), &SheetExport::DumpTiles256x256, "256x256"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        dialogs.shown.clear();
+        dialogs.files = {File("a.bmp"), File("b.bmp")};
+        SheetExport sheets(*c.art);
+        EXPECT_EQ((sheets.*c.dump)(), DumpResult::Empty);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, Kind::MessageBox);
+        EXPECT_EQ(dialogs.shown[0].text, std::string("The ") + c.size +
+                                             " tile table is empty: there is no sheet to save.");
+        EXPECT_EQ(dialogs.shown[0].title, "Information");
+        EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::Information);
+        EXPECT_TRUE(testing::FolderEntries(folder.path()).empty());
     }
+    // The table the kind fills is still dumped.
+    dialogs.files = {File("a.bmp"), File("b.bmp")};
+    EXPECT_EQ(SheetExport(*sonic2).DumpTiles128x128(), DumpResult::Written);
 }
 
 TEST_F(SheetExportTest, CancelledDialogs) {

@@ -128,6 +128,32 @@ private slots:
         QTRY_COMPARE(PixelsUnlikeTheForm(), 0);
     }
 
+    // The wheel scrolls down, and across with Shift (which the scroll bars would take for a page
+    // down) or when it turns sideways; the scroll bars follow.
+    void theWheelScrollsDownAndAcross() {
+        QAbstractScrollArea* canvas = level->Control<QAbstractScrollArea>("picLevel");
+        QWidget* view = canvas->viewport();
+        canvas->horizontalScrollBar()->setValue(100);
+        canvas->verticalScrollBar()->setValue(100);
+        const struct {
+            QPoint turn;
+            Qt::KeyboardModifiers keys;
+            QPoint scroll;
+        } cases[] = {{{0, -120}, Qt::NoModifier, {100, 196}},
+                     {{0, -120}, Qt::ShiftModifier, {196, 196}},
+                     {{0, 240}, Qt::ShiftModifier, {4, 196}},
+                     {{-120, 0}, Qt::NoModifier, {100, 196}}};
+        for (const auto& c : cases) {
+            QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), c.turn,
+                              Qt::NoButton, c.keys, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+            QCOMPARE(level->form().scroll(), (forms::ScreenPoint{c.scroll.x(), c.scroll.y()}));
+            QCOMPARE(canvas->horizontalScrollBar()->value(), c.scroll.x());
+            QCOMPARE(canvas->verticalScrollBar()->value(), c.scroll.y());
+        }
+        QTRY_COMPARE(PixelsUnlikeTheForm(), 0);
+    }
+
     // The zoom box and Ctrl with the wheel zoom, keeping the middle of the view where it was; the
     // plane switch shows the other plane.
     void zoomsAndSwitchesPlanes() {

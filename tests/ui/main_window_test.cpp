@@ -76,13 +76,6 @@ private:
 
 std::uint32_t Packed(const levelart::PalColor& c) { return c.R + 256u * c.G + 65536u * c.B; }
 
-// The width a BMP file's header gives, or -1 when there is no such file.
-int BmpWidth(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ripper::testing::ReadWholeFile(path);
-    if (bytes.size() < 26) return -1;
-    return bytes[18] | bytes[19] << 8 | bytes[20] << 16 | bytes[21] << 24;
-}
-
 // Runs `act`, which should open a context menu, and returns the menu's captions. The item
 // `choose` is chosen, by the keyboard; without one the menu is left with Escape.
 QStringList MenuOpenedBy(const std::function<void()>& act, const QString& choose = {}) {
@@ -316,7 +309,8 @@ private slots:
         }
     }
 
-    // The colour button and the three dump buttons reach their commands.
+    // The colour button and the three dump buttons reach their commands: with nothing loaded,
+    // each says that its own table is empty.
     void buttonsReachTheirCommands() {
         Start([](ui::frmLoad* dialog) { dialog->reject(); });
         dialogs->colors = {{0x00336699, true}};
@@ -325,14 +319,17 @@ private slots:
 
         struct Case {
             QPushButton* button;
-            int width;  // of the sheet's (first) file
-        } const cases[] = {
-            {window->cmdSave16x16, 16}, {window->cmdSave128x128, 128}, {window->cmd256x256, 256}};
+            const char* size;
+        } const cases[] = {{window->cmdSave16x16, "16x16"},
+                           {window->cmdSave128x128, "128x128"},
+                           {window->cmd256x256, "256x256"}};
         for (const Case& c : cases) {
-            const std::string path = *folder / (c.button->objectName().toStdString() + ".bmp");
-            dialogs->files = {path};  // a second file, if asked for, is cancelled
+            dialogs->shown.clear();
             QTest::mouseClick(c.button, Qt::LeftButton);
-            QCOMPARE(BmpWidth(path), c.width);
+            QCOMPARE(dialogs->shown.size(), 1u);
+            QCOMPARE(
+                dialogs->shown[0].text,
+                std::string("The ") + c.size + " tile table is empty: there is no sheet to save.");
         }
     }
 

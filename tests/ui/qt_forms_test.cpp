@@ -250,7 +250,7 @@ private slots:
         struct Form {
             QWidget* form;
             int captions;  // buttons, labels, frames and the kind list
-        } const forms[] = {{&main, 6}, {&load, 6}, {&about, 10}};
+        } const forms[] = {{&main, 6}, {&load, 6}, {&about, 11}};
         for (const Form& f : forms) {
             f.form->show();
             int controls = 0;
@@ -399,6 +399,14 @@ private slots:
         QCOMPARE(about.focusWidget(), about.Command1);
         QTest::mouseClick(about.Label8, Qt::LeftButton);
         QCOMPARE(about.focusWidget(), about.Command1);
+        // The window icon keeps its transparent corners at each of its sizes.
+        for (int size : {16, 32, 48}) {
+            const QImage icon = about.windowIcon().pixmap(size, size).toImage();
+            QCOMPARE(icon.size(), QSize(size, size));
+            QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+            QCOMPARE(qAlpha(icon.pixel(size - 1, size - 1)), 0);
+            QCOMPARE(qAlpha(icon.pixel(size / 2 + 1, size / 2 + 1)), 255);
+        }
         QTest::mouseClick(about.Command1, Qt::LeftButton);
         QVERIFY(!about.isVisible());
         QCOMPARE(about.result(), int(QDialog::Accepted));

@@ -76,6 +76,52 @@ TEST_F(Win32WindowTest, TheLevelWindow) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The wheel goes to the control with the focus; over the picture it scrolls the picture all the
+// same, down, across with Shift, and across when it turns sideways, while the zoom list that has
+// the focus keeps its zoom.
+TEST_F(Win32WindowTest, TheWheelScrollsThePictureUnderThePointer) {
+    Start([](ui::win32::LoadWindow& dialog) { Click(dialog.Control("cmdCancel")); });
+    const ripper::testing::TempFolder scratch;
+    // 8 x 4 cells, 4096 x 2048 pixels at 400%.
+    const std::string state =
+        scratch.Write("level.gs0", ripper::testing::Sonic2StateWithLayout(
+                                       {8, 4, std::vector<std::uint8_t>(32, 1)}, {1, 1, {3}}));
+    ASSERT_TRUE(forms::LoadSaveState(vars, state, "Sonic 2 Save State"));
+    std::unique_ptr<Soon> check;
+    bool checked = false;
+    Soon soon(
+        [&] {
+            const HWND hwnd = ThreadWindow(ui::win32::kLevelClass);
+            ui::win32::LevelWindow* level = ui::win32::LevelWindow::FromHandle(hwnd);
+            ASSERT_NE(level, nullptr);
+            forms::LevelForm& form = level->form();
+            form.SetZoom(static_cast<int>(std::size(forms::kZoomSteps)) - 1);
+            form.ScrollTo(200, 200);
+            const HWND zoom = level->Control("cmbZoom");
+            ::SetFocus(zoom);
+            ASSERT_EQ(::GetFocus(), zoom);
+            RECT picture;
+            ::GetWindowRect(level->Control("picLevel"), &picture);
+            const LPARAM at =
+                MAKELPARAM((picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2);
+            // As Windows sends them: to the focus, the pointer's place on the screen.
+            ::PostMessageW(zoom, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), at);
+            ::PostMessageW(zoom, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WHEEL_DELTA), at);
+            ::PostMessageW(zoom, WM_MOUSEHWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), at);
+            check = std::make_unique<Soon>([&, level, hwnd] {
+                checked = true;
+                EXPECT_EQ(level->form().scroll(), (forms::ScreenPoint{296, 296}));
+                EXPECT_EQ(level->form().zoom(), static_cast<int>(std::size(forms::kZoomSteps)) - 1);
+                EXPECT_EQ(::GetScrollPos(level->Control("picLevel"), SB_HORZ), 296);
+                EXPECT_EQ(::GetScrollPos(level->Control("picLevel"), SB_VERT), 296);
+                ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+            });
+        },
+        [] { return ThreadWindow(ui::win32::kLevelClass) != nullptr; });
+    main->form().ShowLevel();
+    EXPECT_TRUE(checked);
+}
+
 // The level window opens inside the work area of the main window's monitor, centred on the main
 // window where it fits, as large as the work area where it does not.
 TEST_F(Win32WindowAtAnyDpi, TheLevelWindowFitsTheWorkArea) {

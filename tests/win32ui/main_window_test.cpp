@@ -257,7 +257,8 @@ TEST_F(Win32WindowTest, Screenshot) {
 }
 
 // ripper.exe's icon, which these resources hold too: the window icon's picture at 16, 32, 48
-// and 256 pixels, 32 bits a pixel, every pixel opaque.
+// and 256 pixels, 32 bits a pixel, opaque but for the cut corners; the icon the windows make for
+// their title bars is the same picture, alpha and mask alike.
 TEST(Win32Resources, TheIconIsTheWindowIconAtFourSizes) {
     const HMODULE self = ::GetModuleHandleW(nullptr);
     const HRSRC group = ::FindResourceW(self, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
@@ -275,27 +276,38 @@ TEST(Win32Resources, TheIconIsTheWindowIconAtFourSizes) {
     }
     EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
     for (int size : sizes) {
-        const auto icon = static_cast<HICON>(
+        const auto loaded = static_cast<HICON>(
             ::LoadImageW(self, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-        ASSERT_NE(icon, nullptr) << size;
-        ICONINFO info{};
-        ASSERT_TRUE(::GetIconInfo(icon, &info)) << size;
-        BITMAPINFO bitmap{};
-        bitmap.bmiHeader = ui::win32::TopDownDib(size, size, 32);
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
-        const HDC screen = ::GetDC(nullptr);
-        EXPECT_EQ(::GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(size), pixels.data(),
-                              &bitmap, DIB_RGB_COLORS),
-                  size);
-        ::ReleaseDC(nullptr, screen);
-        const std::vector<std::uint32_t> art = forms::WindowIconPixels(size);
-        int unlike = 0;
-        for (std::size_t n = 0; n < pixels.size(); ++n)
-            unlike += pixels[n] != (art[n] | 0xFF000000u);
-        EXPECT_EQ(unlike, 0) << size;
-        ::DeleteObject(info.hbmColor);
-        ::DeleteObject(info.hbmMask);
-        ::DestroyIcon(icon);
+        ASSERT_NE(loaded, nullptr) << size;
+        for (const HICON icon : {loaded, ui::win32::WindowIcon(size)}) {
+            const bool made = icon != loaded;
+            ICONINFO info{};
+            ASSERT_TRUE(::GetIconInfo(icon, &info)) << size;
+            // The colours and then the mask, one 32-bit pixel each.
+            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+            std::vector<std::uint32_t> mask(pixels.size());
+            BITMAPINFO bitmap{};
+            bitmap.bmiHeader = ui::win32::TopDownDib(size, size, 32);
+            const HDC screen = ::GetDC(nullptr);
+            EXPECT_EQ(::GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(size), pixels.data(),
+                                  &bitmap, DIB_RGB_COLORS),
+                      size);
+            EXPECT_EQ(::GetDIBits(screen, info.hbmMask, 0, static_cast<UINT>(size), mask.data(),
+                                  &bitmap, DIB_RGB_COLORS),
+                      size);
+            ::ReleaseDC(nullptr, screen);
+            const std::vector<std::uint32_t> art = forms::WindowIconPixels(size);
+            int unlike = 0, unmasked = 0;
+            for (std::size_t n = 0; n < pixels.size(); ++n) {
+                unlike += pixels[n] != art[n];
+                unmasked += ((mask[n] & 0xFFFFFF) != 0) != (art[n] >> 24 == 0);
+            }
+            EXPECT_EQ(unlike, 0) << size << (made ? " made" : " loaded");
+            EXPECT_EQ(unmasked, 0) << size << (made ? " made" : " loaded");
+            ::DeleteObject(info.hbmColor);
+            ::DeleteObject(info.hbmMask);
+        }
+        ::DestroyIcon(loaded);
     }
 }
 

@@ -36,6 +36,7 @@
 #include "ui/win32/load_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/picture_box.h"
+#include "ui/win32/window_icon.h"
 #include "ui/win32/win32_dialogs.h"
 #include "window_capture.h"
 

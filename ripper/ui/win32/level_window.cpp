@@ -225,12 +225,18 @@ LRESULT LevelWindow::Canvas::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
             break;
         case WM_MOUSEWHEEL: {
             const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-            if (!(GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL))
-                form.Wheel(delta);
-            else if (delta != 0)
-                form.Zoom(delta > 0 ? 1 : -1);
+            const WORD keys = GET_KEYSTATE_WPARAM(wParam);
+            if (keys & MK_CONTROL) {
+                if (delta != 0) form.Zoom(delta > 0 ? 1 : -1);
+            } else {
+                form.Wheel(delta, keys & MK_SHIFT ? Side::Across : Side::Down);
+            }
             return 0;
         }
+        case WM_MOUSEHWHEEL:
+            // A turn to the right is positive here, and scrolls to the right.
+            form.Wheel(-GET_WHEEL_DELTA_WPARAM(wParam), Side::Across);
+            return TRUE;
         case WM_LBUTTONDOWN:
             ::SetFocus(hwnd());
             ::SetCapture(hwnd());

@@ -37,6 +37,11 @@ public:
 protected:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
     HWND FirstFocus() const override { return canvas_.hwnd(); }
+    // The wheel scrolls the picture whenever the pointer is over it, whichever control has the
+    // focus (the zoom list would otherwise take it for a new zoom).
+    HWND WheelTarget(POINT at) const override {
+        return ::WindowFromPoint(at) == canvas_.hwnd() ? canvas_.hwnd() : nullptr;
+    }
     void Destroyed() override { controls_ = {}; }
 
 private:

@@ -115,6 +115,11 @@ void Window::RunModal() {
             break;
         }
         if (got < 0) break;
+        if (message.message == WM_MOUSEWHEEL || message.message == WM_MOUSEHWHEEL) {
+            const POINT at{static_cast<short>(LOWORD(message.lParam)),
+                           static_cast<short>(HIWORD(message.lParam))};
+            if (const HWND target = WheelTarget(at)) message.hwnd = target;
+        }
         if (::IsDialogMessageW(window, &message)) continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);

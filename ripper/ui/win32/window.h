@@ -54,6 +54,13 @@ protected:
     virtual LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     // The control given the focus when the window is shown modally.
     virtual HWND FirstFocus() const { return nullptr; }
+    // Where a turn of the wheel with the pointer at `at` (screen) goes while the window is shown
+    // modally, in place of the window with the focus, which Windows gives it to; nullptr leaves
+    // it there.
+    virtual HWND WheelTarget(POINT at) const {
+        (void)at;
+        return nullptr;
+    }
     // The window is going (WM_NCDESTROY): whatever holds its handles lets them go.
     virtual void Destroyed() {}
 

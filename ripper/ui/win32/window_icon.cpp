@@ -4,7 +4,6 @@
 #include <map>
 #include <vector>
 
-#include "core/color.h"
 #include "forms/window_icon_art.h"
 
 namespace ripper::ui::win32 {
@@ -19,12 +18,16 @@ HICON WindowIcon(int size) {
     void* bits = nullptr;
     const HBITMAP color = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (color == nullptr) return nullptr;
-    // Every pixel opaque: the alpha byte is set, and the mask (all zero) lets everything show.
-    auto* words = static_cast<std::uint32_t*>(bits);
-    for (std::size_t n = 0; n < pixels.size(); ++n)
-        words[n] = color::ToArgb32(color::FromRgb32(pixels[n]));
-    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>((size + 15) / 16 * 2) * size);
-    const HBITMAP mask = ::CreateBitmap(size, size, 1, 1, zeros.data());
+    // The art's words are a DIB's, alpha and all; the mask (rows of whole 16-bit words) is set
+    // where the art is transparent, for whatever draws the icon without its alpha.
+    std::memcpy(bits, pixels.data(), pixels.size() * sizeof pixels[0]);
+    const std::size_t stride = static_cast<std::size_t>((size + 15) / 16 * 2);
+    std::vector<std::uint8_t> masked(stride * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (pixels[static_cast<std::size_t>(y) * size + x] >> 24 == 0)
+                masked[y * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    const HBITMAP mask = ::CreateBitmap(size, size, 1, 1, masked.data());
     ICONINFO icon{};
     icon.fIcon = TRUE;
     icon.hbmColor = color;
