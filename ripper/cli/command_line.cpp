@@ -151,10 +151,6 @@ void Resolve(const ArtArguments& args, StateRequest& request, Verbosity& verbosi
             throw CLI::ValidationError("unknown kind '" + args.kind + "'; use " +
                                        ShortNames(" or "));
         const bool needsMmd = levelart::Describe(*request.kind).largeTilesInMmd.has_value();
-        if (needsMmd && args.mmd.empty() && args.disc.empty())
-            throw CLI::ValidationError(levelart::KindWords(*request.kind) +
-                                       " needs its MMD file: give it with --mmd FILE, or the "
-                                       "disc image with --disc IMAGE");
         for (const auto& [option, value] : {std::pair{"--mmd", &args.mmd}, {"--disc", &args.disc}})
             if (!needsMmd && !value->empty())
                 throw CLI::ValidationError(std::string(option) +

@@ -94,6 +94,19 @@ Result<void> LoadMmdTiles(const LoadRequest& request, Loaded& loaded, LevelArt& 
         loaded.mmd = request.mmd;
         return {};
     }
+    // The level program in the state's own Word RAM, where it runs.
+    const std::vector<std::uint8_t>& wordRam = loaded.state.wordRam;
+    if (!wordRam.empty() && IsLevelMmdHeader(wordRam)) {
+        RipTiles256x256(wordRam, loaded.kind, art);
+        loaded.notices.push_back(
+            {NoticeWhat::LargeTilesFrom, "large tiles from the level's MMD file in Word RAM", {}});
+        return {};
+    }
+    if (!request.chooseMmd && !wordRam.empty())
+        return Error{request.state,
+                     "This Sonic CD save state's Word RAM holds no level's MMD file (another "
+                     "program, or none). Give the level's MMD file with --mmd FILE, or the "
+                     "game's disc image with --disc IMAGE."};
     if (!request.chooseMmd)
         return Error{request.state,
                      "This is a Sonic CD save state, whose 256x256 tiles are in an MMD "

@@ -34,7 +34,7 @@ enum class NoticeWhat {
     KindMismatch,    // the kind given shows nothing, the state clearly is another kind, or
                      // it scores next to nothing for the kind given
     ArtNotLoaded,    // many of the level's cells name blank patterns: saved too early?
-    LargeTilesFrom,  // where the CD kind's large tiles were found (a disc image's file)
+    LargeTilesFrom,  // where the CD kind's large tiles were found (a disc's file, Word RAM)
     Doubtful,        // the file was read, but the reader found something in it doubtful
 };
 
@@ -55,7 +55,8 @@ struct LoadRequest {
     std::optional<LoadAs> kind{};  // none: recognised from the state's own tables
     bool kindNotice = true;        // whether the kind's own notice is given
     std::string mmd{};             // the CD kind's MMD file; empty: chooseMmd asks, or refused
-    std::string disc{};            // or the disc image holding it, found by the state's stage
+    std::string disc{};            // or the disc image holding it, found by the state's stage;
+                                   // neither: the state's Word RAM, when it holds the level
     MmdChooser chooseMmd{};
     PalleteSource source = PalleteSource::GameCopy;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "levelart/kind_description.h"
+#include "savestate/word_ram.h"
 
 namespace ripper::levelart {
 
@@ -18,12 +19,6 @@ std::uint32_t LongAt(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 void PutLong(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-}
-
-// A routine's address: even, past the header and inside Word RAM.
-bool InWordRam(std::uint32_t address) {
-    return address % 2 == 0 && address >= kWordRamAddress + kMmdHeaderBytes &&
-           address < kWordRamAddress + kWordRamBytes;
 }
 
 bool HasAt(std::span<const std::uint8_t> bytes, std::size_t at, const char* text) {
@@ -43,16 +38,7 @@ std::array<std::uint8_t, kMmdHeaderBytes> LevelMmdHeader() {
 }
 
 bool IsLevelMmdHeader(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kMmdHeaderBytes) return false;
-    // No copy: the destination and the size are zero.
-    if (!std::all_of(bytes.begin() + 2, bytes.begin() + kEntryAt, [](auto b) { return b == 0; }))
-        return false;
-    if (!InWordRam(LongAt(bytes, kEntryAt))) return false;
-    // The interrupt routines are left as they were when zero.
-    for (std::uint32_t at : {kHBlankAt, kVBlankAt})
-        if (const std::uint32_t routine = LongAt(bytes, at); routine != 0 && !InWordRam(routine))
-            return false;
-    return true;
+    return bytes.size() >= kMmdHeaderBytes && savestate::RunsFromWordRam(bytes);
 }
 
 bool LooksLikeDiscImage(std::span<const std::uint8_t> bytes) {

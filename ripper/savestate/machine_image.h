@@ -23,6 +23,8 @@ struct MachineImage {
     // The colours as the 68000 writes them to the VDP: 0000BBB0GGG0RRR0.
     std::array<std::uint16_t, kCramColors> cram{};
     std::array<std::uint8_t, kZ80RamBytes> z80Ram{};
+    // The Mega CD's Word RAM (savestate/word_ram.h); empty when the state holds none.
+    std::vector<std::uint8_t> wordRam{};
 };
 
 // Where a Gens save state keeps each part. Its colours are little-endian words.

@@ -37,6 +37,8 @@ struct StateImage {
     std::vector<std::uint8_t> gens;
     // Which parts of the machine image the file held; the others are zeros.
     bool hasZ80Ram = false;
+    // The Mega CD's Word RAM (savestate/word_ram.h); empty when the state holds none.
+    std::vector<std::uint8_t> wordRam;
     // What a user should know of a file that was read all the same, one sentence each: data
     // past the end of a compressed stream, a file cut short after what the tool reads.
     std::vector<std::string> notices;

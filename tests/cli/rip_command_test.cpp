@@ -177,9 +177,10 @@ TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
          2,
          "unknown kind 'sonic4'; use sonic1, sonic2, sonic3, crackers or cd"},
         {{"--kind", "cd", Sample(LoadAs::SonicCD)},
-         2,
-         "a Sonic CD save state needs its MMD file: give it with --mmd FILE, or the disc image "
-         "with --disc IMAGE"},
+         1,
+         Printed(Sample(LoadAs::SonicCD)) +
+             ": This is a Sonic CD save state, whose 256x256 tiles are in an MMD file: give it "
+             "with --mmd FILE, or the game's disc image with --disc IMAGE. Nothing was loaded."},
         {{"--out", aFile, "--kind", "sonic2", Sample(LoadAs::Sonic2)},
          1,
          Printed(aFile) + ": This is not a folder."},

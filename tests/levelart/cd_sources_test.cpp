@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,12 @@
 #include "levelart/mmd_file.h"
 #include "sample_art.h"
 #include "sample_disc.h"
+#include "sample_word_ram.h"
 #include "support/fuzz_seeds.h"
 #include "support/same_table.h"
 #include "support/sample_folder.h"
+#include "support/state_fixtures.h"
+#include "support/state_makers.h"
 #include "support/temp_folder.h"
 
 namespace ripper::levelart {
@@ -280,6 +284,107 @@ TEST_F(DiscImage, WhatIsRefusedSaysWhatToGiveInstead) {
             LoadCd(c.state, c.disc, *art, asMmd ? Disc(".bin") : std::string());
         ASSERT_FALSE(loaded);
         EXPECT_EQ(loaded.error(), c.error);
+    }
+}
+
+}  // namespace
+}  // namespace ripper::levelart
+
+namespace ripper::levelart {
+namespace {
+
+// States that hold Word RAM, laid out as Gens and Genesis Plus GX write them, with the sample
+// MMD file (or other bytes) where the level program runs.
+class WordRam : public ::testing::Test {
+protected:
+    std::vector<std::uint8_t> Gens() const {
+        return testing::ReadWholeFile(folder.Sample(LoadAs::SonicCD));
+    }
+    std::vector<std::uint8_t> GenesisPart() const {
+        // The core's own state of our test ROM, up to where its data ends.
+        std::vector<std::uint8_t> part = testing::FixtureBytes("genplus.gpgx.gz");
+        part.resize(0x234E7);
+        return part;
+    }
+
+    Result<Loaded> LoadState(const std::vector<std::uint8_t>& state, LevelArt& art,
+                             std::optional<LoadAs> kind = LoadAs::SonicCD) {
+        return Load({.state = folder.Write("word-ram.state", state), .kind = kind}, art);
+    }
+
+    testing::SampleFolder folder;
+    const std::vector<std::uint8_t> mmd = SampleMmd();
+};
+
+TEST_F(WordRam, TheLevelProgramInWordRamGivesTheLargeTiles) {
+    auto withMmd = std::make_unique<LevelArt>();
+    ASSERT_TRUE(Load(
+        {.state = folder.Sample(LoadAs::SonicCD), .kind = LoadAs::SonicCD, .mmd = folder.Mmd()},
+        *withMmd));
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> state;
+    } cases[] = {
+        {"Gens, 2M", samples::GensCdState(Gens(), mmd, false)},
+        {"Gens, 1M", samples::GensCdState(Gens(), mmd, true)},
+        {"Genesis Plus GX, 2M",
+         samples::GenesisPlusGXCdState(GenesisPart(), Gens(), mmd, false, 0x15001, 0)},
+        {"Genesis Plus GX, 1M",
+         samples::GenesisPlusGXCdState(GenesisPart(), Gens(), mmd, true, 0x9000, 0)},
+        {"RetroArch", testing::Rzip(samples::GenesisPlusGXCdState(GenesisPart(), Gens(), mmd, false,
+                                                                  0x14F22, 0xFD000),
+                                    0x20000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::optional<LoadAs> kind :
+             {std::optional(LoadAs::SonicCD), std::optional<LoadAs>()}) {
+            auto art = std::make_unique<LevelArt>();
+            const Result<Loaded> loaded = LoadState(c.state, *art, kind);
+            ASSERT_TRUE(loaded) << loaded.error().what;
+            EXPECT_EQ(loaded->kind, LoadAs::SonicCD);  // recognised as one, when not given
+            EXPECT_TRUE(testing::SameTable(art->Tiles256x256, withMmd->Tiles256x256));
+            EXPECT_TRUE(testing::SameTable(art->Tiles16x16, withMmd->Tiles16x16));
+            const Notice from{NoticeWhat::LargeTilesFrom,
+                              "large tiles from the level's MMD file in Word RAM",
+                              {}};
+            EXPECT_NE(std::find(loaded->notices.begin(), loaded->notices.end(), from),
+                      loaded->notices.end());
+        }
+    }
+}
+
+TEST_F(WordRam, AnotherProgramThereIsRefusedAndAnMmdFileGivenIsTakenFirst) {
+    // Word RAM holding a program copied elsewhere (its header names a place to copy it to).
+    std::vector<std::uint8_t> other = mmd;
+    other[4] = 0xFF;
+    const std::string another =
+        "This Sonic CD save state's Word RAM holds no level's MMD file (another program, or "
+        "none). Give the level's MMD file with --mmd FILE, or the game's disc image with --disc "
+        "IMAGE.";
+    // Genesis Plus GX's Word RAM is found by the program run from it: there is none, as far as
+    // the reader can tell.
+    const std::string none =
+        "This is a Sonic CD save state, whose 256x256 tiles are in an MMD file: give it with "
+        "--mmd FILE, or the game's disc image with --disc IMAGE.";
+    const struct {
+        std::vector<std::uint8_t> state;
+        std::string text;
+    } cases[] = {
+        {samples::GensCdState(Gens(), other, false), another},
+        {samples::GensCdState(Gens(), std::vector<std::uint8_t>(0x40000, 0), true), another},
+        {samples::GenesisPlusGXCdState(GenesisPart(), Gens(), other, false, 0x15000, 0), none},
+    };
+    for (const auto& c : cases) {
+        auto art = std::make_unique<LevelArt>();
+        const std::string path = folder.Write("other.state", c.state);
+        const Result<Loaded> refused = Load({.state = path, .kind = LoadAs::SonicCD}, *art);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(), (Error{path, c.text})) << refused.error().what;
+        // The MMD file given is taken instead.
+        ASSERT_TRUE(Load({.state = path, .kind = LoadAs::SonicCD, .mmd = folder.Mmd()}, *art));
+        EXPECT_EQ(art->Tiles256x256[7].at(2, 2),
+                  samples::MakeSampleArt()->Tiles256x256[7].at(2, 2));
     }
 }
 
