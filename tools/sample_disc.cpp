@@ -1,5 +1,6 @@
 #include "sample_disc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
