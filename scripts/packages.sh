@@ -5,7 +5,7 @@ BUILD_PACKAGES=(
     clang-14 libclang-rt-14-dev
     qt6-base-dev
     libisal-dev libspng-dev libcli11-dev libtomlplusplus-dev zlib1g-dev libz-mingw-w64-dev
-    tiled libxml2-utils
+    tiled libxml2-utils xorriso
     fonts-liberation2
     nasm gcc-mingw-w64-i686 g++-multilib qemu-user
     dpkg-dev file help2man desktop-file-utils

@@ -9,6 +9,7 @@
 
 #include "levelart/decoders.h"
 #include "levelart/kinds.h"
+#include "levelart/mmd_file.h"
 #include "platform/files.h"
 
 namespace ripper::samples {
@@ -403,6 +404,8 @@ std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind) {
     // palette's (little-endian, as Gens keeps them).
     static constexpr std::uint8_t kGensHeader[] = {'G', 'S', 'T', 0x40, 0xE0};
     std::copy(std::begin(kGensHeader), std::end(kGensHeader), out.begin());
+    // The CD level program's stage: Palmtree Panic act 1 in the present (R11A__.MMD).
+    if (kind == LoadAs::SonicCD) out[levelart::GensOffset(levelart::kCdTimeZone)] = 1;
     std::size_t at = savestate::kGensCram;
     for (const auto& line : art.Pallete)
         for (const PalColor& c : line) {
@@ -425,6 +428,8 @@ std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind) {
 
 std::vector<std::uint8_t> EncodeMmd(const LevelArt& art) {
     std::vector<std::uint8_t> out(levelart::kMmdBytesNeeded, 0);
+    const auto header = levelart::LevelMmdHeader();
+    std::copy(header.begin(), header.end(), out.begin());
     Put256x256(art, out, levelart::BlocksOf(LoadAs::SonicCD).tiles256x256->offset);
     return out;
 }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "cli/info_command.h"
 #include "cli/kinds_command.h"
@@ -80,7 +81,7 @@ const CLI::Validator kNotEmpty(
 // options, as typed.
 struct ArtArguments {
     std::vector<std::string> states;
-    std::string kind, mmd, out = ".", format = "bmp", priority, paletteSource = "ram";
+    std::string kind, mmd, disc, out = ".", format = "bmp", priority, paletteSource = "ram";
     bool transparent = false, quiet = false, verbose = false;
     CLI::Option* kindOption = nullptr;
     std::vector<std::string> kindFiles;
@@ -108,6 +109,10 @@ void AddArtOptions(CLI::App& app, ArtArguments& args, bool tiled = false) {
             ->check(kNotEmpty);
     AddKindFileOption(app, args.kindFiles);
     app.add_option("--mmd", args.mmd, "The MMD file of a Sonic CD save state.")->check(kNotEmpty);
+    app.add_option("--disc", args.disc,
+                   "Or the Sonic CD disc image (.iso, or .cue with its .bin) holding it: the "
+                   "file of the stage each state was saved in is taken from it.")
+        ->check(kNotEmpty);
     app.add_option("--out", args.out,
                    "The folder the files go to (default: the current one); with several "
                    "states, a folder in it for each, named after the state's file.")
@@ -147,13 +152,13 @@ void Resolve(const ArtArguments& args, StateRequest& request, Verbosity& verbosi
             throw CLI::ValidationError("unknown kind '" + args.kind + "'; use " +
                                        ShortNames(" or "));
         const bool needsMmd = levelart::Describe(*request.kind).largeTilesInMmd.has_value();
-        if (needsMmd && args.mmd.empty())
-            throw CLI::ValidationError(levelart::KindWords(*request.kind) +
-                                       " needs its MMD file: give it with --mmd FILE");
-        if (!needsMmd && !args.mmd.empty())
-            throw CLI::ValidationError("--mmd is only for a Sonic CD save state (--kind cd)");
+        for (const auto& [option, value] : {std::pair{"--mmd", &args.mmd}, {"--disc", &args.disc}})
+            if (!needsMmd && !value->empty())
+                throw CLI::ValidationError(std::string(option) +
+                                           " is only for a Sonic CD save state (--kind cd)");
     }
     request.mmd = args.mmd;
+    request.disc = args.disc;
     request.source = args.paletteSource == "cram" ? levelart::PalleteSource::Cram
                                                   : levelart::PalleteSource::GameCopy;
     if (args.quiet && args.verbose)
@@ -180,7 +185,8 @@ std::string KindsHelp() {
                    ", in any case (ripper-cli kinds lists them, with where each came from). "
                    "Without --kind each state's kind is recognised from its tables, and said on "
                    "stderr; a state whose kind is not clear is not ripped. The CD kind takes its "
-                   "256x256 tiles from the MMD file given with --mmd.") +
+                   "256x256 tiles from the MMD file given with --mmd, or from the disc image given "
+                   "with --disc.") +
            "\n";
 }
 

@@ -51,9 +51,12 @@ Result<LoadedState> LoadState(const std::string& path, const StateRequest& reque
     LoadedState loaded;
     loaded.art = std::make_unique<levelart::LevelArt>();
     // The tables are this state's own, and gone if it fails: they are filled in place.
-    Result<levelart::Loaded> done = levelart::Load(
-        {.state = path, .kind = request.kind, .mmd = request.mmd, .source = request.source},
-        *loaded.art);
+    Result<levelart::Loaded> done = levelart::Load({.state = path,
+                                                    .kind = request.kind,
+                                                    .mmd = request.mmd,
+                                                    .disc = request.disc,
+                                                    .source = request.source},
+                                                   *loaded.art);
     if (!done) return std::move(done).error();
     loaded.kind = done->kind;
     loaded.state = std::move(done->state);

@@ -42,6 +42,7 @@ private:
 struct StateRequest {
     std::optional<levelart::LoadAs> kind;  // none: recognised from each state
     std::string mmd;                       // the Sonic CD states' MMD file
+    std::string disc;                      // or their disc image
     levelart::PalleteSource source = levelart::PalleteSource::GameCopy;
 };
 

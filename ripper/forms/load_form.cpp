@@ -46,6 +46,8 @@ void ShowNotices(const std::vector<levelart::Notice>& notices) {
             case levelart::NoticeWhat::LargeTilesKept:
                 platform::ReportError({notice.file, notice.text});
                 break;
+            case levelart::NoticeWhat::LargeTilesFrom:  // said by ripper-cli only
+                break;
             default:
                 platform::CurrentDialogs().MessageBox(notice.text, "Information", Icon::Information,
                                                       Buttons::Ok);

@@ -7,6 +7,7 @@
 #include "core/counted.h"
 #include "levelart/bit_routines.h"
 #include "levelart/kinds.h"
+#include "levelart/mmd_file.h"
 #include "platform/files.h"
 #include "savestate/machine_image.h"
 
@@ -185,7 +186,9 @@ Result<savestate::StateImage> ReadSaveState(const std::string& path, LoadAs kind
 }
 
 Result<std::vector<std::uint8_t>> ReadMmd(const std::string& path) {
-    return ReadNeeded(path, kMmdBytesNeeded, "an MMD file");
+    std::vector<std::uint8_t> mmd = RIPPER_TRY(ReadNeeded(path, kMmdBytesNeeded, "an MMD file"));
+    RIPPER_TRY(CheckMmdHeader(mmd, path));
+    return mmd;
 }
 
 void RipPallete(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,

@@ -74,7 +74,8 @@ void DecodeTiles256x256(std::span<const std::uint8_t, kTiles256x256Bytes> block,
 // SaveStateBytesNeeded(kind) bytes); refused when they are fewer, or when the file breaks the
 // format it claims.
 Result<savestate::StateImage> ReadSaveState(const std::string& path, LoadAs kind);
-// The same for the MMD file of the CD kind: its first kMmdBytesNeeded bytes.
+// The same for the MMD file of the CD kind: its first kMmdBytesNeeded bytes, refused when its
+// header is not a level program's (CheckMmdHeader).
 Result<std::vector<std::uint8_t>> ReadMmd(const std::string& path);
 
 // The decoders of a load, each filling its table from its block at the kind's offset in bytes

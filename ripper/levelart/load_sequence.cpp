@@ -1,12 +1,15 @@
 #include "levelart/load_sequence.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
+#include "disc/disc_image.h"
 #include "levelart/art_load_measure.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
 #include "levelart/kinds.h"
+#include "levelart/mmd_file.h"
 
 namespace ripper::levelart {
 
@@ -51,18 +54,64 @@ Result<Loaded> ReadAndTellKind(const LoadRequest& request) {
     return loaded;
 }
 
-// The CD kind's large tiles from its MMD file: one named is needed, one chosen may fail.
+// The level's MMD file on the disc image, named by the stage the state was saved in.
+Result<std::vector<std::uint8_t>> MmdOnDisc(const LoadRequest& request, Loaded& loaded) {
+    const std::optional<std::string> name = CdStageFileName(loaded.state.gens);
+    if (!name)
+        return Error{request.state,
+                     "This save state names no Sonic CD stage (its zone, act and time zone), so "
+                     "which file of the disc image holds its 256x256 tiles is not known. Give "
+                     "the level's MMD file with --mmd."};
+    const std::optional<std::vector<std::uint8_t>> file =
+        RIPPER_TRY(disc::ReadDiscFile(request.disc, *name, kMmdBytesNeeded));
+    if (!file)
+        return Error{request.disc, "The disc image holds no file " + *name +
+                                       ", the stage this save state was saved in. Give the "
+                                       "level's MMD file with --mmd."};
+    if (file->size() < kMmdBytesNeeded || !IsLevelMmdHeader(*file))
+        return Error{request.disc, "The disc image's " + *name +
+                                       " is not a Sonic CD level's MMD file. Give the level's "
+                                       "MMD file with --mmd."};
+    const std::filesystem::path disc(std::u8string(request.disc.begin(), request.disc.end()));
+    const std::u8string discName = disc.filename().u8string();
+    loaded.notices.push_back(
+        {NoticeWhat::LargeTilesFrom,
+         "large tiles from " + *name + " in " + std::string(discName.begin(), discName.end()),
+         {}});
+    return *file;
+}
+
+// The CD kind's large tiles from its MMD file, or the disc image holding it: one named is needed,
+// one chosen may fail.
 Result<void> LoadMmdTiles(const LoadRequest& request, Loaded& loaded, LevelArt& art) {
+    if (request.mmd.empty() && !request.disc.empty()) {
+        RipTiles256x256(RIPPER_TRY(MmdOnDisc(request, loaded)), loaded.kind, art);
+        return {};
+    }
     if (!request.mmd.empty()) {
         const std::vector<std::uint8_t> mmd = RIPPER_TRY(ReadMmd(request.mmd));
         RIPPER_TRY(DecodeMmd(mmd, art, request.mmd, loaded.kind));
         loaded.mmd = request.mmd;
         return {};
     }
+    // The level program in the state's own Word RAM, where it runs.
+    const std::vector<std::uint8_t>& wordRam = loaded.state.wordRam;
+    if (!wordRam.empty() && IsLevelMmdHeader(wordRam)) {
+        RipTiles256x256(wordRam, loaded.kind, art);
+        loaded.notices.push_back(
+            {NoticeWhat::LargeTilesFrom, "large tiles from the level's MMD file in Word RAM", {}});
+        return {};
+    }
+    if (!request.chooseMmd && !wordRam.empty())
+        return Error{request.state,
+                     "This Sonic CD save state's Word RAM holds no level's MMD file (another "
+                     "program, or none). Give the level's MMD file with --mmd FILE, or the "
+                     "game's disc image with --disc IMAGE."};
     if (!request.chooseMmd)
         return Error{request.state,
                      "This is a Sonic CD save state, whose 256x256 tiles are in an MMD "
-                     "file: give it with --mmd FILE."};
+                     "file: give it with --mmd FILE, or the game's disc image with --disc "
+                     "IMAGE."};
     const std::string path = request.chooseMmd(std::exchange(loaded.notices, {}));
     if (path.empty()) return {};  // none chosen: the earlier 256x256 tiles stay
     loaded.mmd = path;

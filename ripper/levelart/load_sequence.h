@@ -34,6 +34,7 @@ enum class NoticeWhat {
     KindMismatch,    // the kind given shows nothing, the state clearly is another kind, or
                      // it scores next to nothing for the kind given
     ArtNotLoaded,    // many of the level's cells name blank patterns: saved too early?
+    LargeTilesFrom,  // where the CD kind's large tiles were found (a disc's file, Word RAM)
     Doubtful,        // the file was read, but the reader found something in it doubtful
 };
 
@@ -54,6 +55,8 @@ struct LoadRequest {
     std::optional<LoadAs> kind{};  // none: recognised from the state's own tables
     bool kindNotice = true;        // whether the kind's own notice is given
     std::string mmd{};             // the CD kind's MMD file; empty: chooseMmd asks, or refused
+    std::string disc{};            // or the disc image holding it, found by the state's stage;
+                                   // neither: the state's Word RAM, when it holds the level
     MmdChooser chooseMmd{};
     PalleteSource source = PalleteSource::GameCopy;
 };
@@ -70,7 +73,8 @@ struct Loaded {
 // (a front end that keeps its tables on failure passes a copy). A table the kind does not fill
 // keeps what it held. Errors name the file: a state that cannot be read or is too short for its
 // kind, one whose kind is not clear (the two likeliest named), a CD state whose MMD file was
-// neither named nor chosen for, an MMD file named that cannot be read.
+// neither named nor chosen for, an MMD file named that cannot be read or is none (its header),
+// a disc image that cannot be read or holds no file of the state's stage.
 Result<Loaded> Load(const LoadRequest& request, LevelArt& art);
 
 // When a state loaded as the kind the user gave scores under a tenth for that kind in its

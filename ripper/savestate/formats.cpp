@@ -6,6 +6,7 @@
 
 #include "core/color.h"
 #include "savestate/byte_reader.h"
+#include "savestate/word_ram.h"
 
 namespace ripper::savestate {
 
@@ -240,6 +241,7 @@ ImageRead ReadGenesisPlusGX(std::span<const std::uint8_t> bytes, MachineImage& i
     CopySwapped(bytes.subspan(kGpgxWorkRam), image.workRam);
     CopyBytes(bytes.subspan(kGpgxZ80Ram), image.z80Ram);
     CopySwapped(bytes.subspan(kGpgxVram), image.vram);
+    image.wordRam = GenesisPlusGXWordRam(bytes, kGpgxCram + 2 * kCramColors);
     CopyColors(bytes.subspan(kGpgxCram), image.cram, [](std::uint8_t lo, std::uint8_t hi) {
         return color::WordFromBgr333(static_cast<std::uint16_t>(hi << 8 | lo));
     });

@@ -37,6 +37,8 @@ struct MachineImage {
     std::array<std::uint8_t, kZ80RamBytes> z80Ram{};
     // Where the state's format keeps them; a format without them leaves none.
     std::optional<VdpState> vdp;
+    // The Mega CD's Word RAM (savestate/word_ram.h); empty when the state holds none.
+    std::vector<std::uint8_t> wordRam{};
 };
 
 // Where a Gens save state keeps each part. Its colours are little-endian words.

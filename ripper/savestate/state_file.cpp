@@ -1,11 +1,13 @@
 #include "savestate/state_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "platform/files.h"
 #include "savestate/containers.h"
 #include "savestate/formats.h"
+#include "savestate/word_ram.h"
 
 namespace ripper::savestate {
 
@@ -84,6 +86,7 @@ Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> fileBytes, std::siz
             return Error{file,
                          "This RetroArch save state holds the state of a core the tool does not "
                          "know; it reads those of the Genesis Plus GX core."};
+        state.wordRam = GensWordRam(bytes.bytes());
         if (bytes.size() > gensBytes) bytes.Resize(gensBytes);
         state.gens = std::move(bytes).ToVector();
         state.hasZ80Ram = state.gens.size() >= kGensZ80Ram + kZ80RamBytes;
@@ -98,14 +101,19 @@ Result<StateImage> DecodeStateFile(std::vector<std::uint8_t> fileBytes, std::siz
     state.gens = GensLayout(*image);
     state.hasZ80Ram = read.hasZ80Ram;
     state.vdp = image->vdp;
+    state.wordRam = std::move(image->wordRam);
     return state;
 }
 
 Result<StateImage> ReadStateFile(const std::string& path, std::size_t gensBytes) {
     const platform::InputFile file = RIPPER_TRY(platform::InputFile::Open(path));
     const std::vector<std::uint8_t> head = RIPPER_TRY(file.ReadStart(kMagicBytes));
+    // A Gens state of the Mega CD is read as far as its Word RAM.
     if (!ReadWhole(head))
-        return DecodeStateFile(RIPPER_TRY(file.ReadStart(gensBytes)), gensBytes, path);
+        return DecodeStateFile(RIPPER_TRY(file.ReadStart(file.size() > kGensBytes + kWordRamBytes
+                                                             ? std::max(gensBytes, kGensWordRamEnd)
+                                                             : gensBytes)),
+                               gensBytes, path);
     std::vector<std::uint8_t> bytes = RIPPER_TRY(file.ReadStart(kMostStateBytes + 1));
     if (bytes.size() > kMostStateBytes)
         return Error{path, "This file is over " + std::to_string(kMostStateBytes >> 20) +

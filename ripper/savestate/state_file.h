@@ -40,6 +40,8 @@ struct StateImage {
     // The VDP's registers and vertical scroll RAM, where the format keeps them (a Gens layout
     // always does).
     std::optional<VdpState> vdp;
+    // The Mega CD's Word RAM (savestate/word_ram.h); empty when the state holds none.
+    std::vector<std::uint8_t> wordRam;
     // What a user should know of a file that was read all the same, one sentence each: data
     // past the end of a compressed stream, a file cut short after what the tool reads.
     std::vector<std::string> notices;

@@ -11,6 +11,7 @@
 #include "levelart/decoders.h"
 #include "platform/files.h"
 #include "sample_art.h"
+#include "sample_disc.h"
 #include "support/command_line.h"
 #include "support/png_image.h"
 #include "support/sample_folder.h"
@@ -176,8 +177,10 @@ TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
          2,
          "unknown kind 'sonic4'; use sonic1, sonic2, sonic3, crackers or cd"},
         {{"--kind", "cd", Sample(LoadAs::SonicCD)},
-         2,
-         "a Sonic CD save state needs its MMD file: give it with --mmd FILE"},
+         1,
+         Printed(Sample(LoadAs::SonicCD)) +
+             ": This is a Sonic CD save state, whose 256x256 tiles are in an MMD file: give it "
+             "with --mmd FILE, or the game's disc image with --disc IMAGE. Nothing was loaded."},
         {{"--out", aFile, "--kind", "sonic2", Sample(LoadAs::Sonic2)},
          1,
          Printed(aFile) + ": This is not a folder."},
@@ -191,6 +194,9 @@ TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
         {{"--kind", "sonic2", "--mmd", "a.mmd", "a.gs0"},
          2,
          "--mmd is only for a Sonic CD save state (--kind cd)"},
+        {{"--kind", "sonic2", "--disc", "a.iso", "a.gs0"},
+         2,
+         "--disc is only for a Sonic CD save state (--kind cd)"},
         {{"--transparent", "a.gs0"}, 2, "--transparent is only for PNG files (--format png)"},
         {{"--columns", "4", "a.gs0"}, 2, "--columns is only for complete sheets (--complete)"},
         {{"--complete", "--columns", "0", "a.gs0"},
@@ -223,6 +229,35 @@ TEST_F(RipCommand, BadInputGivesOneLineAndNoFile) {
             EXPECT_TRUE(FolderEntries(out / "sheets").empty());
         }
     }
+}
+
+// A CD state's large tiles from the file of its stage on a disc image: the same sheets as with its
+// MMD file, and a line that says which file was taken; a disc given as the MMD file is refused.
+TEST_F(RipCommand, ACdStateTakesItsStagesFileFromTheDiscImage) {
+    if (!samples::CanMakeDiscImages()) GTEST_SKIP() << "xorriso cannot be run here";
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleDisc(samples.path(), error)) << error;
+    const std::string state = Sample(LoadAs::SonicCD);
+    const Outcome withMmd = Rip({"--quiet", "--mmd", samples.Mmd(), "--out", out / "mmd", state});
+    ASSERT_EQ(withMmd.status, 0) << withMmd.err;
+    const Outcome run = Rip({"--out", out / "disc", "--disc", samples / "sample-cd.cue", state});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("ripper-cli: " + Printed(state) +
+                           ": large tiles from R11A__.MMD in sample-cd.cue\n"),
+              std::string::npos)
+        << run.err;
+    const auto names = FolderEntries(out / "mmd");
+    ASSERT_EQ(FolderEntries(out / "disc"), names);
+    for (const std::string& name : names)
+        EXPECT_TRUE(ReadWholeFile(out / ("disc/" + name)) == ReadWholeFile(out / ("mmd/" + name)));
+
+    const Outcome refused =
+        Rip({"--out", out / "refused", "--mmd", samples / "sample-cd.iso", state});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "ripper-cli: " + Printed(samples / "sample-cd.iso") +
+                               ": This is a disc image, not an MMD file: give it with --disc, "
+                               "and the level's MMD file is taken from it. Nothing was loaded.\n");
+    EXPECT_FALSE(platform::IsFolder(out / "refused"));
 }
 
 // The files are written side by side: one that cannot be written is reported in its place and

@@ -44,7 +44,7 @@ TEST(Load, FillsTheKindsTablesOrSaysWhatIsMissing) {
          LoadAs::SonicCD,
          {folder.Sample(LoadAs::SonicCD),
           "This is a Sonic CD save state, whose 256x256 tiles are in an MMD file: give it with "
-          "--mmd FILE."}},
+          "--mmd FILE, or the game's disc image with --disc IMAGE."}},
         {shortState,
          "",
          LoadAs::Sonic3,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "levelart/load_sequence.h"
+#include "levelart/mmd_file.h"
 #include "support/temp_folder.h"
 
 namespace ripper::levelart {
@@ -93,6 +94,9 @@ TEST(Offsets, EveryBlockOfEveryKindStartsAndEndsWhereTheKindPutsIt) {
         SCOPED_TRACE(offsets.kindText);
         MarkedFile state(0x22478);
         MarkedFile mmd(0x30000);
+        // An MMD file is taken only with a level program's header.
+        const auto header = levelart::LevelMmdHeader();
+        for (std::uint32_t i = 0; i < header.size(); ++i) mmd.Byte(i, header[i]);
         state.Word(offsets.pallete, kFirstColour);
         state.Word(offsets.pallete + kPalleteLength - 2, kLastColour);
         state.Byte(offsets.patterns, kFirstPatternByte);
