@@ -1,6 +1,7 @@
 #include "forms/level_form.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/color.h"
 #include "platform/dialogs.h"
@@ -35,6 +36,12 @@ std::string SizeText(int columns, int rows, int tile) {
 std::string NoLayoutText(levelart::LoadAs kind) {
     return std::string("The level layout of a ") + levelart::ItemText(kind) +
            " is not known, so no level picture can be made of it.";
+}
+
+std::string NoWaterText(levelart::LoadAs kind) {
+    std::string words = levelart::KindWords(kind);
+    if (!words.empty()) words[0] = static_cast<char>(std::toupper(words[0]));
+    return words + " keeps no water level.";
 }
 
 std::string EmptyPlaneText(LevelPlane plane) {

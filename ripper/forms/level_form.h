@@ -54,6 +54,8 @@ std::string SizeText(int columns, int rows, int tile);
 // "The level layout of a Sonic Crackers Save State is not known, so no level picture can be
 // made of it."
 std::string NoLayoutText(levelart::LoadAs kind);
+// "A Sonic CD save state keeps no water level."
+std::string NoWaterText(levelart::LoadAs kind);
 // "The foreground plane is empty (every cell is 0)", to which each adds what follows.
 std::string EmptyPlaneText(LevelPlane plane);
 

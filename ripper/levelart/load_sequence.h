@@ -56,6 +56,9 @@ struct LoadRequest {
     std::string mmd{};             // the CD kind's MMD file; empty: chooseMmd asks, or refused
     MmdChooser chooseMmd{};
     PalleteSource source = PalleteSource::GameCopy;
+    // With PalleteSource::Water, a kind that keeps no underwater palette takes the game's copy,
+    // with a notice, instead of being refused (the window's setting stays on for later loads).
+    bool dryWhereNoWater = false;
 };
 
 struct Loaded {
