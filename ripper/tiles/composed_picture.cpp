@@ -58,6 +58,23 @@ const levelart::PalleteTable* ComposedPicture::SecondPalette() const {
     return format_ == PixelFormat::Index8 && level_.water ? &level_.water->pallete : nullptr;
 }
 
+ComposedPicture::Coverage ComposedPicture::CoverageOf(int layer, int slot,
+                                                      const std::uint8_t* pixels) const {
+    const levelart::LevelArt& art = low_.art();
+    if (coverage_.empty() || coverageVersion_ != art.Version()) {
+        coverage_.assign(2 * levelart::kTiles16x16 * 4, kUnknown);
+        coverageVersion_ = art.Version();
+    }
+    std::uint8_t& known = coverage_[static_cast<std::size_t>(layer) * levelart::kTiles16x16 * 4 +
+                                    static_cast<std::size_t>(slot)];
+    if (known == kUnknown) {
+        int shown = 0;
+        for (int i = 0; i < 256; ++i) shown += (pixels[i] & 15) != 0;
+        known = shown == 0 ? kClear : shown == 256 ? kOpaque : kMixed;
+    }
+    return static_cast<Coverage>(known);
+}
+
 void ComposedPicture::ComposeCells(int row, int c0, int c1, std::uint8_t* out,
                                    std::ptrdiff_t stride) const {
     const std::size_t width = static_cast<std::size_t>(c1 - c0) * 16;
@@ -76,8 +93,9 @@ void ComposedPicture::ComposeCells(int row, int c0, int c1, std::uint8_t* out,
     // foreground.
     const struct {
         TileCache& cache;
+        int priority;
         bool foreground;
-    } layers[] = {{low_, false}, {low_, true}, {high_, false}, {high_, true}};
+    } layers[] = {{low_, 0, false}, {low_, 0, true}, {high_, 1, false}, {high_, 1, true}};
     for (const auto& layer : layers) {
         if (layer.foreground ? !fg : !bg) continue;
         for (int c = c0; c < c1; ++c) {
@@ -91,8 +109,15 @@ void ComposedPicture::ComposeCells(int row, int c0, int c1, std::uint8_t* out,
             if (cell->blank) continue;
             const TileCache::Tile tile = layer.cache.Find(cell->tile, cell->flips);
             if (!tile.pixels) continue;
+            const Coverage coverage =
+                CoverageOf(layer.priority, cell->tile * 4 + (cell->flips & 3), tile.pixels);
+            if (coverage == kClear) continue;
             std::uint8_t* target = out + static_cast<std::ptrdiff_t>(c - c0) * 16;
-            for (int y = 0; y < 16; ++y) Over(target + y * stride, tile.pixels + y * 16);
+            if (coverage == kOpaque)
+                for (int y = 0; y < 16; ++y)
+                    std::memcpy(target + y * stride, tile.pixels + y * 16, 16);
+            else
+                for (int y = 0; y < 16; ++y) Over(target + y * stride, tile.pixels + y * 16);
         }
     }
 }

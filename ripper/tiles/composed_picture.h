@@ -64,6 +64,12 @@ private:
     int cellsPerTile_;
     int columns_ = 0, rows_ = 0;
     std::uint8_t colors_[2][64][4] = {};  // dry and underwater, in the format
+    // Per priority, tile and flips: what its pixels are, found once per version of the tables
+    // (0 not yet known), so that a layer's clear tiles cost nothing and its opaque ones a copy.
+    enum Coverage : std::uint8_t { kUnknown, kClear, kOpaque, kMixed };
+    Coverage CoverageOf(int layer, int slot, const std::uint8_t* pixels) const;
+    mutable std::vector<std::uint8_t> coverage_;
+    mutable std::uint64_t coverageVersion_ = 0;
     mutable std::vector<Cell> fgCells_, bgCells_;
     mutable std::vector<std::uint8_t> indices_;
 };
