@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "sample_art.h"
 #include "tiles/art_pictures.h"
+#include "tiles/composed_picture.h"
 #include "tiles/level_picture.h"
 #include "tiles/picture_files.h"
 #include "tiles/screen.h"
@@ -32,6 +33,7 @@ public:
     int Height() const override { return height_; }
     int BandHeight() const override { return whole_.BandHeight(); }
     tiles::PixelFormat Format() const override { return whole_.Format(); }
+    const levelart::PalleteTable* SecondPalette() const override { return whole_.SecondPalette(); }
     void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const override {
         const int P = tiles::BytesPerPixel(Format());
         const std::size_t wholeRow = static_cast<std::size_t>(whole_.Width()) * P;
@@ -151,8 +153,8 @@ int main(int argc, char** argv) {
     ok &= Save(high, tiles::CompleteSheetPicture(high.tiles(), TileSize::Tiles16x16, 32), 512, 48,
                folder + "/priority-high.png");
 
-    const std::vector<std::uint8_t> state =
-        samples::EncodeSaveState(*art, levelart::LoadAs::Sonic2);
+    std::vector<std::uint8_t> state = samples::EncodeSaveState(*art, levelart::LoadAs::Sonic2);
+    samples::AddWater(state, levelart::LoadAs::Sonic2);
     const Result<levelart::LevelLayout> layout =
         levelart::ReadLevelLayout(state, levelart::LoadAs::Sonic2);
     if (!layout) return 1;
@@ -160,5 +162,14 @@ int main(int argc, char** argv) {
     const tiles::LevelPicture level(png.tiles(), plane, levelart::LoadAs::Sonic2);
     ok &= Save(png, level, level.Width(), level.Height(), folder + "/level-sonic2.png");
     ok &= SaveScreen(*art, folder + "/screen-sonic2.png");
+    // The level as the game shows it, with the sample's backdrop and water.
+    const levelart::LayoutPlane background = levelart::Trimmed(layout->background);
+    const tiles::ComposedPicture composed(
+        *art,
+        {&plane, &background, levelart::LoadAs::Sonic2,
+         (samples::kSampleBackdrop >> 4 & 3) * 16 + (samples::kSampleBackdrop & 15),
+         levelart::ReadWater(state, levelart::LoadAs::Sonic2)},
+        tiles::PixelFormat::Index8);
+    ok &= Save(png, composed, composed.Width(), composed.Height(), folder + "/level-composed.png");
     return ok ? 0 : 1;
 }

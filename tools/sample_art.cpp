@@ -475,12 +475,41 @@ TwoEightSample MakeTwoEightSample() {
     return sample;
 }
 
+levelart::PalleteTable SampleUnderwaterPallete() {
+    levelart::PalleteTable table{};
+    // The sample's lines, each made darker in red and green and lighter in blue.
+    const auto water = [](int r, int g, int b) {
+        return Nibbles(r / 2, g * 3 / 4, std::min(15, b + 6));
+    };
+    for (int i = 0; i < 16; ++i) {
+        table[0][i] = water(i, i, i);
+        table[1][i] = water(i, i / 3, 0);
+        table[2][i] = water(0, i, i / 3);
+        table[3][i] = water(i / 2, i / 3, i);
+    }
+    return table;
+}
+
+void AddWater(std::vector<std::uint8_t>& state, LoadAs kind) {
+    const levelart::KindDescription& d = levelart::Describe(kind);
+    if (!d.underwaterPalette || !d.waterLevel) return;
+    std::size_t offset = levelart::GensOffset(*d.underwaterPalette);
+    for (const auto& line : SampleUnderwaterPallete())
+        for (const PalColor& c : line) {
+            PutWord(state, offset, color::ToPaletteWord(c));
+            offset += 2;
+        }
+    PutWord(state, levelart::GensOffset(*d.waterLevel), kSampleWaterLevel);
+    state[savestate::kGensVdpRegisters + 7] = kSampleBackdrop;
+}
+
 bool WriteSamples(const std::string& folder, std::string& error) {
     const std::unique_ptr<LevelArt> art = MakeSampleArt();
     for (LoadAs kind : levelart::kBuiltInKinds) {
         const std::string path = folder + "/" + SampleFileName(kind);
-        if (Result<void> written = platform::WriteFileSafely(path, EncodeSaveState(*art, kind));
-            !written) {
+        std::vector<std::uint8_t> state = EncodeSaveState(*art, kind);
+        if (kind == LoadAs::Sonic2) AddWater(state, kind);
+        if (Result<void> written = platform::WriteFileSafely(path, state); !written) {
             error = path + ": " + written.error().what;
             return false;
         }

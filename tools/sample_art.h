@@ -79,7 +79,17 @@ inline constexpr std::uint32_t kTwoEightLayout = 0x12340;
 std::string TwoEightKindFile();
 TwoEightSample MakeTwoEightSample();
 
-// Writes the five save states and the MMD file into folder; false with the reason.
+// The water the Sonic 2 sample holds where the game keeps it, read by nothing but the composed
+// level: an underwater palette (the sample palette, bluer), the water level (a pixel row of the
+// level) and the backdrop colour in VDP register 7 (palette line 3, colour 5).
+inline constexpr int kSampleWaterLevel = 184;
+inline constexpr std::uint8_t kSampleBackdrop = 0x35;
+levelart::PalleteTable SampleUnderwaterPallete();
+// Writes them into a save state of a kind that keeps an underwater palette and a water level.
+void AddWater(std::vector<std::uint8_t>& state, LoadAs kind);
+
+// Writes the five save states and the MMD file into folder; false with the reason. The Sonic 2
+// sample holds the water of AddWater.
 bool WriteSamples(const std::string& folder, std::string& error);
 
 }  // namespace ripper::samples

@@ -14,6 +14,7 @@
 #include "cli/rip_command.h"
 #include "cli/screen_command.h"
 #include "cli/usage.h"
+#include "levelart/decoders.h"
 #include "levelart/kinds.h"
 #include "levelart/level_layout.h"
 
@@ -118,9 +119,10 @@ void AddArtOptions(CLI::App& app, ArtArguments& args, bool tiled = false) {
                    "states, a folder in it for each, named after the state's file.")
         ->check(kNotEmpty);
     app.add_option("--palette-source", args.paletteSource,
-                   "ram (the game's palette copy, the default) or cram (the colours on screen "
-                   "when the state was saved, as during a fade).")
-        ->check(CLI::IsMember({"ram", "cram"}));
+                   "ram (the game's palette copy, the default), cram (the colours on screen "
+                   "when the state was saved, as during a fade) or water (the game's underwater "
+                   "palette, for the kinds that keep one).")
+        ->check(CLI::IsMember({"ram", "cram", "water"}));
     app.add_flag("--quiet", args.quiet, "No notices, only errors.");
     app.add_flag("--verbose", args.verbose,
                  "Also the format of each state, and what its kind was recognised from.");
@@ -159,8 +161,13 @@ void Resolve(const ArtArguments& args, StateRequest& request, Verbosity& verbosi
     }
     request.mmd = args.mmd;
     request.disc = args.disc;
-    request.source = args.paletteSource == "cram" ? levelart::PalleteSource::Cram
-                                                  : levelart::PalleteSource::GameCopy;
+    request.source = args.paletteSource == "cram"    ? levelart::PalleteSource::Cram
+                     : args.paletteSource == "water" ? levelart::PalleteSource::Water
+                                                     : levelart::PalleteSource::GameCopy;
+    // A kind given that keeps no underwater palette is refused before any state is read.
+    if (request.kind)
+        if (const auto problem = levelart::PalleteSourceProblem(*request.kind, request.source))
+            throw CLI::ValidationError(*problem);
     if (args.quiet && args.verbose)
         throw CLI::ValidationError("--quiet and --verbose do not go together");
     verbosity = args.quiet     ? Verbosity::Quiet
@@ -248,8 +255,17 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
         "Kinds: " +
             LevelKinds() + ".");
     AddArtOptions(*level, levelArgs, true);
-    level->add_option("--plane", plane, "fg, bg or both (the default).")
-        ->check(CLI::IsMember({"fg", "bg", "both"}));
+    level
+        ->add_option("--plane", plane,
+                     "fg, bg, both (the default) or composed (one picture, level_composed: the "
+                     "level as the game shows it, the planes over the backdrop colour by "
+                     "priority).")
+        ->check(CLI::IsMember({"fg", "bg", "both", "composed"}));
+    int water = 0;  // +1 for --water, -1 for --no-water
+    level->add_flag(
+        "--water,!--no-water", water,
+        "With --plane composed: the rows under the water level in the underwater palette (the "
+        "default where the kind keeps a water level), or not (--no-water).");
     std::string tiles = "chunks";
     level
         ->add_option("--tiles", tiles,
@@ -380,7 +396,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
             options.states = levelArgs.states;
             options.foreground = plane != "bg";
             options.background = plane != "fg";
+            options.composed = plane == "composed";
+            if (water != 0) options.water = water > 0;
             options.rom = rom;
+            if (level->count("--water") + level->count("--no-water") > 0 && !options.composed)
+                throw CLI::ValidationError(
+                    "--water and --no-water are for the composed picture (--plane composed)");
+            if (options.composed && levelArgs.priority.size() > 0)
+                throw CLI::ValidationError(
+                    "--priority does not go with --plane composed, which draws both priorities");
             if (levelArgs.format == "tmx") {
                 if (plane != "both")
                     throw CLI::ValidationError(

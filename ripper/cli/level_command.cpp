@@ -11,9 +11,11 @@
 #include "forms/level_form.h"
 #include "levelart/bit_routines.h"
 #include "levelart/decoders.h"
+#include "levelart/kinds.h"
 #include "levelart/level_layout.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
+#include "tiles/composed_picture.h"
 #include "tiles/level_picture.h"
 
 namespace ripper::cli {
@@ -79,10 +81,61 @@ int TiledOf(const LevelOptions& options, const std::string& path, const LoadedSt
     return kExitSuccess;
 }
 
+// The level as the game shows it, one picture into the state's folder; the exit status.
+int ComposedOf(const LevelOptions& options, const std::string& path, const LoadedState& loaded,
+               const levelart::LevelLayout& layout, const std::string& folder, Reporter& reporter,
+               std::FILE* out, std::FILE* err) {
+    const levelart::LoadAs kind = loaded.kind;
+    const levelart::LayoutPlane fg = levelart::Trimmed(layout.foreground);
+    const levelart::LayoutPlane bg = levelart::Trimmed(layout.background);
+    if (fg.columns == 0 && bg.columns == 0)
+        return Failure(err,
+                       {path, "Both planes are empty (every cell is 0); no picture was made."});
+    tiles::ComposedLevel level{&fg, &bg, kind, 0, std::nullopt};
+    // The backdrop is VDP register 7: its palette line in bits 5-4, its colour in bits 3-0.
+    if (loaded.state.vdp)
+        level.backdrop =
+            (loaded.state.vdp->registers[7] >> 4 & 3) * 16 + (loaded.state.vdp->registers[7] & 15);
+    else
+        reporter.About(path,
+                       "This save state holds no VDP registers, so its backdrop colour is not "
+                       "known: colour 0 of palette line 0 is drawn in its place.");
+    const bool kept = levelart::Describe(kind).waterLevel.has_value();
+    if (options.water.value_or(kept)) {
+        if (!kept)
+            reporter.About(path, forms::NoWaterText(kind) + " The level is drawn without water.");
+        else if (std::optional<levelart::Water> water =
+                     levelart::ReadWater(loaded.state.gens, kind);
+                 water && water->level > 0)
+            level.water = std::move(water);
+        // A level of 0 or less is no water line: a dry level leaves it so.
+    }
+    const bool png = options.image.format == tiles::ImageFormat::Png;
+    const std::string name = png ? "level_composed.png" : "level_composed.bmp";
+    tiles::ComposedPicture picture(*loaded.art, level,
+                                   png ? tiles::PixelFormat::Index8 : tiles::PixelFormat::Bgr24);
+    const auto problem = png ? tiles::PngSizeProblem(picture.Width(), picture.Height())
+                             : tiles::BmpSizeProblem(picture.Width(), picture.Height());
+    if (problem)
+        return Failure(err, {folder + "/" + name,
+                             *problem + (png ? "" : " A PNG file can hold it: use --format png.")});
+    if (const Result<void> made = MakeFolder(folder); !made) return Failure(err, made.error());
+    tiles::ArtWriter writer(*loaded.art, options.image);
+    const std::vector<Result<void>> results = WriteAll(
+        {{name, [&](const std::string& file) { return writer.Save(picture, file); }}}, folder);
+    if (!results.front()) return Failure(err, results.front().error());
+    const int tileSize = levelart::LargeTileSide(kind);
+    std::fprintf(
+        out, "%s: %s\n", Printable(NativePath(folder + "/" + name)).c_str(),
+        forms::SizeText(picture.Columns() * 16 / tileSize, picture.Rows() * 16 / tileSize, tileSize)
+            .c_str());
+    return kExitSuccess;
+}
+
 // The pictures of one state into its folder; the exit status of that state.
 int LevelOf(const LevelOptions& options, const std::string& path, const LoadedState& loaded,
-            const std::vector<std::uint8_t>& rom, const std::string& folder, std::FILE* out,
-            std::FILE* err) {
+            const std::vector<std::uint8_t>& rom, const std::string& folder, Reporter& reporter,
+            std::FILE* out, std::FILE* err) {
     const levelart::LoadAs kind = loaded.kind;
     if (!levelart::HasLevelLayout(kind)) return Failure(err, NoLayout(path, kind));
     const levelart::LevelArt* art = loaded.art.get();
@@ -90,6 +143,8 @@ int LevelOf(const LevelOptions& options, const std::string& path, const LoadedSt
         levelart::ReadLevelLayout(loaded.state.gens, kind, path, rom);
     if (!layout) return Failure(err, layout.error());
     if (options.tiled) return TiledOf(options, path, loaded, *layout, folder, out, err);
+    if (options.composed)
+        return ComposedOf(options, path, loaded, *layout, folder, reporter, out, err);
 
     const std::string ext = options.image.format == tiles::ImageFormat::Png ? ".png" : ".bmp";
     const int tileSize = levelart::LargeTileSide(kind);
@@ -181,7 +236,7 @@ int Level(const LevelOptions& options, std::FILE* out, std::FILE* err) {
     const int status = ForEachState(
         options.states, options.out, options.request, reporter, err,
         [&](const std::string& path, const LoadedState& loaded, const std::string& folder) {
-            return LevelOf(options, path, loaded, rom, folder, out, err);
+            return LevelOf(options, path, loaded, rom, folder, reporter, out, err);
         },
         [&given](const std::string& path) -> std::optional<Error> {
             if (given && !levelart::HasLevelLayout(*given)) return NoLayout(path, *given);

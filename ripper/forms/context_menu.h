@@ -12,6 +12,7 @@ struct MenuItem {
     std::string caption;
     std::function<void()> run;
     bool checked = false;  // shown with a check mark: a setting that is on
+    bool enabled = true;   // false: shown greyed, and cannot be chosen
 };
 
 using ContextMenu = std::vector<MenuItem>;

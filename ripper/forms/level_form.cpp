@@ -1,11 +1,13 @@
 #include "forms/level_form.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/color.h"
 #include "forms/save_names.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "savestate/machine_image.h"
 #include "tiles/level_picture.h"
 #include "tiles/tiled_map.h"
 
@@ -38,6 +40,12 @@ std::string NoLayoutText(levelart::LoadAs kind) {
            " is not known, so no level picture can be made of it.";
 }
 
+std::string NoWaterText(levelart::LoadAs kind) {
+    std::string words = levelart::KindWords(kind);
+    if (!words.empty()) words[0] = static_cast<char>(std::toupper(words[0]));
+    return words + " keeps no water level.";
+}
+
 std::string EmptyPlaneText(LevelPlane plane) {
     return std::string("The ") + (plane == LevelPlane::Foreground ? "foreground" : "background") +
            " plane is empty (every cell is 0)";
@@ -60,7 +68,14 @@ std::optional<LevelSource> OpenLevel(const levelart::ModVars& vars) {
         return std::nullopt;
     }
     LevelSource source{context.Kind, levelart::Trimmed(layout->foreground),
-                       levelart::Trimmed(layout->background)};
+                       levelart::Trimmed(layout->background), 0, std::nullopt};
+    // The backdrop colour is VDP register 7 of the Gens layout the load kept (zero, colour 0 of
+    // line 0, where the state's format holds no registers).
+    if (const std::optional<savestate::VdpState> vdp = savestate::GensVdp(context.SaveState))
+        source.backdrop = (vdp->registers[7] >> 4 & 3) * 16 + (vdp->registers[7] & 15);
+    if (std::optional<levelart::Water> water = levelart::ReadWater(context.SaveState, context.Kind);
+        water && water->level > 0)
+        source.water = std::move(water);
     if (source.foreground.columns == 0 && source.background.columns == 0) {
         Inform("Every cell of the level layout is 0 in both planes, so there is no level to show.");
         return std::nullopt;
@@ -116,6 +131,7 @@ LevelForm::LevelForm(const levelart::LevelArt& art, LevelSource source, LevelVie
 std::vector<Command> LevelForm::Commands() {
     return {{"optForeground", [this] { SetPlane(LevelPlane::Foreground); }, {}},
             {"optBackground", [this] { SetPlane(LevelPlane::Background); }, {}},
+            {"optBoth", [this] { SetPlane(LevelPlane::Both); }, {}},
             {"cmbZoom", {}, [this](int step) { SetZoom(step); }},
             {"cmdSave", [this] { cmdSave_Click(); }, {}},
             {"cmdSaveTiled", [this] { cmdSaveTiled_Click(); }, {}}};
@@ -147,14 +163,31 @@ void LevelForm::SetZoom(int step) {
 void LevelForm::Zoom(int steps) { SetZoom(zoom_ + steps); }
 
 const levelart::LayoutPlane& LevelForm::Layout(LevelPlane plane) const {
-    return plane == LevelPlane::Foreground ? source_.foreground : source_.background;
+    return plane == LevelPlane::Background ? source_.background : source_.foreground;
+}
+
+const tiles::ComposedPicture& LevelForm::Composed() {
+    if (!composed_)
+        composed_ = std::make_unique<tiles::ComposedPicture>(
+            art_,
+            tiles::ComposedLevel{&source_.foreground, &source_.background, source_.kind,
+                                 source_.backdrop, source_.water},
+            tiles::PixelFormat::Index8);
+    return *composed_;
 }
 
 int LevelForm::PictureWidth() const {
+    if (plane_ == LevelPlane::Both)
+        return (source_.foreground.columns > 0 ? source_.foreground.columns
+                                               : source_.background.columns) *
+               levelart::LargeTileSide(source_.kind);
     return Layout(plane_).columns * levelart::LargeTileSide(source_.kind);
 }
 
 int LevelForm::PictureHeight() const {
+    if (plane_ == LevelPlane::Both)
+        return std::max(source_.foreground.rows, source_.background.rows) *
+               levelart::LargeTileSide(source_.kind);
     return Layout(plane_).rows * levelart::LargeTileSide(source_.kind);
 }
 
@@ -169,6 +202,9 @@ int LevelForm::ShownHeight() const {
 }
 
 std::string LevelForm::Description() const {
+    const int side = levelart::LargeTileSide(source_.kind);
+    if (plane_ == LevelPlane::Both)
+        return SizeText(PictureWidth() / side, PictureHeight() / side, side);
     const levelart::LayoutPlane& plane = Layout(plane_);
     if (plane.columns == 0) return EmptyPlaneText(plane_) + ".";
     return SizeText(plane.columns, plane.rows, levelart::LargeTileSide(source_.kind));
@@ -247,6 +283,8 @@ void LevelForm::Render(int left, int top, int width, int height, std::span<std::
         out.size() < static_cast<std::size_t>((height - 1) * stride + width))
         return;
     const ZoomStep& z = kZoomSteps[zoom_];
+    if (plane_ == LevelPlane::Both)
+        return Composed().DrawScaled(left, top, width, height, z.num, z.den, out.data(), stride);
     const tiles::LevelPicture picture(writer_.tiles(), Layout(plane_), source_.kind);
     picture.DrawScaled(left, top, width, height, z.num, z.den, out.data(), stride);
 }
@@ -254,6 +292,15 @@ void LevelForm::Render(int left, int top, int width, int height, std::span<std::
 std::array<std::uint32_t, 64> LevelForm::Colors() const {
     std::array<std::uint32_t, 64> colors{};
     for (int i = 0; i < 64; ++i) colors[i] = color::ToRgb32(art_.Pallete[i / 16][i % 16]);
+    return colors;
+}
+
+std::vector<std::uint32_t> LevelForm::ShownColors() const {
+    const std::array<std::uint32_t, 64> dry = Colors();
+    std::vector<std::uint32_t> colors(dry.begin(), dry.end());
+    if (plane_ == LevelPlane::Both && source_.water)
+        for (int i = 0; i < 64; ++i)
+            colors.push_back(color::ToRgb32(source_.water->pallete[i / 16][i % 16]));
     return colors;
 }
 
@@ -274,8 +321,9 @@ void LevelForm::cmdSaveTiled_Click() {
 }
 
 void LevelForm::cmdSave_Click() {
-    const levelart::LayoutPlane& plane = Layout(plane_);
-    if (plane.columns == 0) {
+    const bool both = plane_ == LevelPlane::Both;
+    const levelart::LayoutPlane& plane = Layout(both ? LevelPlane::Foreground : plane_);
+    if (!both && plane.columns == 0) {
         Inform(Description() + " There is no picture to save.");
         return;
     }
@@ -284,7 +332,8 @@ void LevelForm::cmdSave_Click() {
             .path;
     if (path.empty()) return;
     const Result<void> saved =
-        writer_.Save(tiles::LevelPicture(writer_.tiles(), plane, source_.kind), path);
+        both ? writer_.Save(Composed(), path)
+             : writer_.Save(tiles::LevelPicture(writer_.tiles(), plane, source_.kind), path);
     if (!saved) platform::ReportError(saved.error(), " The level picture was not saved.");
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,13 +15,17 @@
 
 #include "forms/commands.h"
 #include "forms/form_table.h"
+#include "levelart/decoders.h"
 #include "levelart/level_layout.h"
 #include "levelart/tables.h"
+#include "tiles/composed_picture.h"
 #include "tiles/picture_files.h"
 
 namespace ripper::forms {
 
-enum class LevelPlane { Foreground, Background };
+// Both: the level as the game shows it, the planes composed over the backdrop colour by priority,
+// with the water where the kind keeps it (see tiles/composed_picture.h).
+enum class LevelPlane { Foreground, Background, Both };
 
 inline constexpr const char* kLevelTitle = "Level";
 
@@ -40,6 +45,9 @@ struct LevelSource {
     levelart::LoadAs kind = levelart::LoadAs::Sonic1;
     levelart::LayoutPlane foreground;
     levelart::LayoutPlane background;
+    // For Both: the backdrop's colour number (VDP register 7) and the water, if any.
+    int backdrop = 0;
+    std::optional<levelart::Water> water;
 };
 
 // The level of the save state last loaded, from the bytes that load read. Nothing when there is
@@ -54,6 +62,8 @@ std::string SizeText(int columns, int rows, int tile);
 // "The level layout of a Sonic Crackers Save State is not known, so no level picture can be
 // made of it."
 std::string NoLayoutText(levelart::LoadAs kind);
+// "A Sonic CD save state keeps no water level."
+std::string NoWaterText(levelart::LoadAs kind);
 // "The foreground plane is empty (every cell is 0)", to which each adds what follows.
 std::string EmptyPlaneText(LevelPlane plane);
 
@@ -103,6 +113,7 @@ constexpr Control LevelControl(std::string_view name, ControlKind kind, std::str
 inline constexpr Control kLevelControls[] = {
     LevelControl("optForeground", ControlKind::Option, "Foreground", 1350, 0, 0),
     LevelControl("optBackground", ControlKind::Option, "Background", 1350, 0, kNoTab),
+    LevelControl("optBoth", ControlKind::Option, "Both", 900, 0, kNoTab),
     LevelControl("lblZoom", ControlKind::Label, "Zoom:", 600, 255, kNoTab),
     LevelControl("cmbZoom", ControlKind::List, {}, 1200, 0, 1),
     LevelControl("lblSize", ControlKind::Label, {}, 0, 255, kNoTab),
@@ -189,6 +200,9 @@ public:
                 std::ptrdiff_t stride);
     // The 64 colours those numbers stand for (color::ToRgb32), from the palette as it stands.
     std::array<std::uint32_t, 64> Colors() const;
+    // The colours of the numbers Render gives for the plane shown: those 64, and for Both with
+    // water the 64 underwater colours after them.
+    std::vector<std::uint32_t> ShownColors() const;
 
     // "Save as PNG...": the shown plane's whole picture at 1:1, written as ripper-cli's level
     // command writes it, whatever the name's extension. A cancelled dialog writes nothing; an
@@ -202,6 +216,8 @@ public:
 
 private:
     void Changed();
+    // Both: the composed picture, made when first shown.
+    const tiles::ComposedPicture& Composed();
 
     const levelart::LevelArt& art_;
     LevelSource source_;
@@ -213,6 +229,7 @@ private:
     ScreenPoint dragFrom_;
     ScreenPoint dragScroll_;
     tiles::ArtWriter writer_;  // PNG: its tiles draw both the file and the window's pixels
+    std::unique_ptr<tiles::ComposedPicture> composed_;
 };
 
 }  // namespace ripper::forms

@@ -72,7 +72,8 @@ bool LoadSaveState(levelart::ModVars& vars, const std::string& PathText,
                                         .kind = named.value_or(vars.context.Kind),
                                         .kindNotice = named.has_value(),
                                         .chooseMmd = ChooseMmd,
-                                        .source = vars.context.Source};
+                                        .source = vars.context.Source,
+                                        .dryWhereNoWater = true};
     // The tables change together at the end: nothing draws from half a load, and a load that
     // fails changes nothing.
     auto staged = std::make_unique<levelart::LevelArt>(vars.art);

@@ -164,8 +164,10 @@ void MainForm::RefreshPallete() {
 ContextMenu MainForm::ContextMenuOf(std::string_view control) {
     if (control == "shpPallete")
         return {{"Save palette...", [this] { SavePalette(); }},
-                {"Use the screen's palette (CRAM)", [this] { UseScreenPalette(); },
-                 vars_.context.Source == levelart::PalleteSource::Cram}};
+                {"Use the screen's palette (CRAM)",
+                 [this] { UsePalette(levelart::PalleteSource::Cram); },
+                 vars_.context.Source == levelart::PalleteSource::Cram},
+                UnderwaterItem()};
     const std::pair<std::string_view, Picture> previews[] = {{"Picture1", Picture::Picture1},
                                                              {"Picture2", Picture::Picture2},
                                                              {"Picture3", Picture::Picture3}};
@@ -180,11 +182,22 @@ ContextMenu MainForm::ContextMenuOf(std::string_view control) {
     return {};
 }
 
-void MainForm::UseScreenPalette() {
+MenuItem MainForm::UnderwaterItem() {
+    using levelart::PalleteSource;
+    const levelart::RipContext& context = vars_.context;
+    const bool on = context.Source == PalleteSource::Water;
+    // Greyed where the state loaded keeps none (and before a load), unless it is on: it can
+    // always be turned off.
+    const bool kept = !context.SaveState.empty() &&
+                      !levelart::PalleteSourceProblem(context.Kind, PalleteSource::Water);
+    return {"Use the underwater palette", [this] { UsePalette(PalleteSource::Water); }, on,
+            on || kept};
+}
+
+void MainForm::UsePalette(levelart::PalleteSource source) {
     using levelart::PalleteSource;
     levelart::RipContext& context = vars_.context;
-    context.Source =
-        context.Source == PalleteSource::Cram ? PalleteSource::GameCopy : PalleteSource::Cram;
+    context.Source = context.Source == source ? PalleteSource::GameCopy : source;
     if (context.SaveState.empty()) return;
     levelart::RipPallete(context.SaveState, context.Kind, vars_.art, context.Source);
     vars_.PalleteChanged.Raise();

@@ -98,15 +98,19 @@ public:
     void DrawPreviews();
 
     // The context menu of a control, by its name in the layout ("shpPallete" for every swatch):
-    // "Save palette..." and "Use the screen's palette (CRAM)" (checked while it is in use) on
+    // "Save palette...", "Use the screen's palette (CRAM)" and "Use the underwater palette"
+    // (each checked while it is in use; the last greyed while the state loaded keeps none) on
     // the swatches; "Save this tile as PNG..." and "Copy to clipboard" on the three previews,
     // and "Level..." on the 256x256 one. Empty for every other control.
     ContextMenu ContextMenuOf(std::string_view control);
 
-    // "Use the screen's palette (CRAM)": switches where loads take the palette from, between
-    // the game's copy in RAM and the colours the VDP was showing, and takes it at once from the
-    // save state last loaded.
-    void UseScreenPalette();
+    // "Use the screen's palette (CRAM)" and "Use the underwater palette": switches where loads
+    // take the palette from, between the game's copy in RAM and the source (the colours the VDP
+    // was showing, or the game's underwater palette), and takes it at once from the save state
+    // last loaded. A later load of a kind that keeps no underwater palette takes the game's copy
+    // and says so.
+    void UsePalette(levelart::PalleteSource source);
+    MenuItem UnderwaterItem();
 
     // "Save palette...": a GIMP palette for a name ending in ".gpl", the 64 colour words (128
     // bytes) for ".bin", the palette picture (indexed PNG) for ".png", in any case; a name with

@@ -1,6 +1,7 @@
 #include "levelart/decoders.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -89,13 +90,16 @@ TableBlocks BlocksOf(LoadAs kind) {
                        At(GensOffset(d.tiles16x16), kTiles16x16Bytes),
                        std::nullopt,
                        std::nullopt,
-                       d.largeTilesInMmd.has_value()};
+                       d.largeTilesInMmd.has_value(),
+                       std::nullopt};
     const std::uint32_t tileBytes = LargeTileBytes(d.side);
     // Element 0 may lie before the address (Sonic 1's chunk 1 is stored first), so the block
     // starts `first` tiles early.
     const std::uint32_t start =
         (d.largeTilesInMmd ? *d.largeTilesInMmd : GensOffset(d.largeTiles.value_or(0xFF0000))) -
         tileBytes * d.firstLargeTile;
+    if (d.underwaterPalette)
+        blocks.underwater = At(GensOffset(*d.underwaterPalette), kPalleteBytes);
     const Block large = At(start, tileBytes * kLargeTiles);
     if (d.side == 256)
         blocks.tiles256x256 = large;
@@ -191,15 +195,52 @@ Result<std::vector<std::uint8_t>> ReadMmd(const std::string& path) {
     return mmd;
 }
 
+namespace {
+
+// The block of the kind's palette the source names in the RAM: none for the colour RAM, and
+// for an underwater palette the kind does not keep.
+std::optional<Block> PalleteBlock(LoadAs kind, PalleteSource source) {
+    const TableBlocks blocks = BlocksOf(kind);
+    if (source == PalleteSource::GameCopy) return blocks.pallete;
+    if (source == PalleteSource::Water) return blocks.underwater;
+    return std::nullopt;
+}
+
+}  // namespace
+
 void RipPallete(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
                 PalleteSource source) {
+    const std::optional<Block> at = PalleteBlock(kind, source);
     if (source == PalleteSource::Cram) {
         DecodePallete(StatePalleteWords(state, kind, source), art.Pallete);
         art.Changed();
-    } else if (const auto block = BlockOf<kPalleteBytes>(state, BlocksOf(kind).pallete)) {
-        DecodePallete(*block, art.Pallete);
-        art.Changed();
+    } else if (at) {
+        if (const auto block = BlockOf<kPalleteBytes>(state, *at)) {
+            DecodePallete(*block, art.Pallete);
+            art.Changed();
+        }
     }
+}
+
+std::optional<std::string> PalleteSourceProblem(LoadAs kind, PalleteSource source) {
+    if (source != PalleteSource::Water || BlocksOf(kind).underwater) return std::nullopt;
+    std::string words = KindWords(kind);
+    if (!words.empty()) words[0] = static_cast<char>(std::toupper(words[0]));
+    return words + " keeps no underwater palette: its kind names none.";
+}
+
+std::optional<Water> ReadWater(std::span<const std::uint8_t> state, LoadAs kind) {
+    const KindDescription& d = Describe(kind);
+    const std::optional<Block> underwater = BlocksOf(kind).underwater;
+    if (!d.waterLevel || !underwater) return std::nullopt;
+    const Block level = At(GensOffset(*d.waterLevel), 2);
+    const auto words = BlockOf<kPalleteBytes>(state, *underwater);
+    if (!words || state.size() < level.end()) return std::nullopt;
+    Water water;
+    DecodePallete(*words, water.pallete);
+    // A word, high byte first; the game keeps it as a signed pixel row.
+    water.level = static_cast<std::int16_t>((state[level.offset] << 8) | state[level.offset + 1]);
+    return water;
 }
 
 std::array<std::uint8_t, kPalleteBytes> StatePalleteWords(std::span<const std::uint8_t> state,
@@ -211,8 +252,9 @@ std::array<std::uint8_t, kPalleteBytes> StatePalleteWords(std::span<const std::u
             words[2 * i] = static_cast<std::uint8_t>(cram[i] >> 8);
             words[2 * i + 1] = static_cast<std::uint8_t>(cram[i]);
         }
-    } else if (const auto block = BlockOf<kPalleteBytes>(state, BlocksOf(kind).pallete)) {
-        std::copy(block->begin(), block->end(), words.begin());
+    } else if (const std::optional<Block> at = PalleteBlock(kind, source)) {
+        if (const auto block = BlockOf<kPalleteBytes>(state, *at))
+            std::copy(block->begin(), block->end(), words.begin());
     }
     return words;
 }
@@ -266,6 +308,8 @@ void RipTiles256x256(std::span<const std::uint8_t> source, LoadAs kind, LevelArt
 Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
                              const std::string& file, PalleteSource source) {
     RIPPER_TRY(CheckLength(file, state.size(), SaveStateBytesNeeded(kind), KindWords(kind)));
+    if (const std::optional<std::string> problem = PalleteSourceProblem(kind, source))
+        return Error{file, *problem};
     RipPallete(state, kind, art, source);
     RipTiles8x8(state, kind, art);
     RipTiles16x16(state, kind, art);
@@ -277,8 +321,8 @@ Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, L
 }
 
 bool PalleteBlockIsZero(std::span<const std::uint8_t> state, LoadAs kind, PalleteSource source) {
-    if (source == PalleteSource::GameCopy && state.size() < BlocksOf(kind).pallete.end())
-        return false;
+    const std::optional<Block> at = PalleteBlock(kind, source);
+    if (source != PalleteSource::Cram && (!at || state.size() < at->end())) return false;
     const auto words = StatePalleteWords(state, kind, source);
     return std::all_of(words.begin(), words.end(), [](std::uint8_t b) { return b == 0; });
 }

@@ -35,6 +35,7 @@ struct TableBlocks {
     std::optional<Block> tiles128x128;
     std::optional<Block> tiles256x256;
     bool largeTilesInMmd = false;
+    std::optional<Block> underwater;  // the underwater palette, where the kind keeps one
 };
 
 // The blocks the kind's description names: the whole tables (1024 16x16 tiles, 256 large
@@ -81,8 +82,9 @@ Result<std::vector<std::uint8_t>> ReadMmd(const std::string& path);
 // The decoders of a load, each filling its table from its block at the kind's offset in bytes
 // read as above (the save state; for RipTiles256x256 of the CD kind, the MMD file). Bytes
 // shorter than the kind needs leave the table as it was.
-// RipPallete reads the kind's palette copy in the 68000 RAM, or with PalleteSource::Cram the
-// colours the VDP was showing.
+// RipPallete reads the kind's palette copy in the 68000 RAM, with PalleteSource::Cram the
+// colours the VDP was showing, with PalleteSource::Water the kind's underwater palette (nothing
+// changes for a kind that keeps none).
 void RipPallete(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
                 PalleteSource source = PalleteSource::GameCopy);
 void RipTiles8x8(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art);
@@ -94,7 +96,8 @@ void RipTiles256x256(std::span<const std::uint8_t> source, LoadAs kind, LevelArt
 
 // Every table a save state holds for its kind, decoded in the load's order: palette, 8x8,
 // 16x16, then the large tiles when the save state holds them (all kinds but SonicCD). Bytes
-// too short for the kind are refused and change nothing; file only names them in the error.
+// too short for the kind, and PalleteSource::Water for a kind that keeps no underwater palette,
+// are refused and change nothing; file only names them in the error.
 Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, LevelArt& art,
                              const std::string& file = {},
                              PalleteSource source = PalleteSource::GameCopy);
@@ -105,6 +108,19 @@ Result<void> DecodeSaveState(std::span<const std::uint8_t> state, LoadAs kind, L
 // into words again, is tiles::TablePaletteWords.)
 std::array<std::uint8_t, kPalleteBytes> StatePalleteWords(std::span<const std::uint8_t> state,
                                                           LoadAs kind, PalleteSource source);
+
+// Why the source cannot be read for the kind (an underwater palette it does not keep), or
+// nothing.
+std::optional<std::string> PalleteSourceProblem(LoadAs kind, PalleteSource source);
+
+// The underwater palette's 64 colours and the water level (the level's pixel row where they
+// begin) of a state of the kind; nothing for a kind that keeps no water level, or bytes too
+// short to hold them.
+struct Water {
+    PalleteTable pallete{};
+    int level = 0;
+};
+std::optional<Water> ReadWater(std::span<const std::uint8_t> state, LoadAs kind);
 
 // True when every byte of the kind's palette block is zero: an emulator that writes the end of
 // its RAM image only when it exits (BlastEm does) leaves it so in a state saved while it runs.

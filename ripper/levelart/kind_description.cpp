@@ -234,10 +234,18 @@ Result<KindDescription> ReadKindDescription(std::string_view text, const std::st
     if (auto notice = read.Text(root, "", "notice", false)) kind.notice = *notice;
 
     if (const toml::table* palette = read.failed() ? nullptr : read.Table("palette")) {
-        read.OnlyKeys(*palette, "palette.", {"address", "underwater"});
+        read.OnlyKeys(*palette, "palette.", {"address", "underwater", "water_level"});
         if (auto at = read.Address(*palette, "palette.", "address", true, 128)) kind.palette = *at;
         if (palette->contains("underwater"))
             kind.underwaterPalette = read.Address(*palette, "palette.", "underwater", true, 128);
+        if (palette->contains("water_level")) {
+            kind.waterLevel = read.Address(*palette, "palette.", "water_level", true, 2);
+            // The level says where the underwater colours begin: without them it means nothing.
+            if (!read.failed() && !kind.underwaterPalette)
+                read.Fail(*palette->get("water_level"), "palette.water_level",
+                          "is given without palette.underwater: the water level says where the "
+                          "underwater palette begins.");
+        }
     }
     if (const toml::table* patterns = read.failed() ? nullptr : read.Table("patterns")) {
         read.OnlyKeys(*patterns, "patterns.", {"bits"});

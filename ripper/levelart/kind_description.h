@@ -27,7 +27,11 @@ struct KindDescription {
 
     // 68000 addresses ($FF0000 to $FFFFFF) unless said otherwise.
     std::uint32_t palette = 0;  // 64 colour words
+    // Where the game keeps them, for a level with water: the 64 colour words it shows under the
+    // water line, and the water level, a word: the pixel row of the level where the water
+    // begins (the steady level, without the surface's sway).
     std::optional<std::uint32_t> underwaterPalette;
+    std::optional<std::uint32_t> waterLevel;
     int patternBits = 11;  // how many low bits of a mapping word name its pattern
 
     std::uint32_t tiles16x16 = 0;

@@ -153,14 +153,21 @@ Result<Loaded> Load(const LoadRequest& request, LevelArt& art) {
 
     // No earlier game's large tiles stay behind for the previews and the Dump.
     EmptyTablesNotFilledBy(kind, art);
-    RIPPER_TRY(DecodeSaveState(state, kind, art, request.state, request.source));
+    PalleteSource source = request.source;
+    if (const auto problem = PalleteSourceProblem(kind, source);
+        problem && request.dryWhereNoWater) {
+        source = PalleteSource::GameCopy;
+        loaded.notices.push_back(
+            {NoticeWhat::Doubtful, *problem + " Its palette is the game's own copy.", {}});
+    }
+    RIPPER_TRY(DecodeSaveState(state, kind, art, request.state, source));
     if (BlocksOf(kind).largeTilesInMmd) RIPPER_TRY(LoadMmdTiles(request, loaded, art));
 
     if (std::optional<Notice> fallback = TakeShiftFallbackNotice())
         loaded.notices.push_back(std::move(*fallback));
     if (loaded.state.format == savestate::Format::Unknown)
         loaded.notices.push_back({NoticeWhat::UnknownFormat, savestate::kUnknownFormat, {}});
-    if (PalleteBlockIsZero(state, kind, request.source))
+    if (PalleteBlockIsZero(state, kind, source))
         loaded.notices.push_back({NoticeWhat::PalleteAllZero, kPalleteAllZero, {}});
     // A kind given wrong shows nothing, or the wrong art: say so rather than leave it silent.
     std::optional<std::string> mismatch;

@@ -59,6 +59,9 @@ struct LoadRequest {
                                    // neither: the state's Word RAM, when it holds the level
     MmdChooser chooseMmd{};
     PalleteSource source = PalleteSource::GameCopy;
+    // With PalleteSource::Water, a kind that keeps no underwater palette takes the game's copy,
+    // with a notice, instead of being refused (the window's setting stays on for later loads).
+    bool dryWhereNoWater = false;
 };
 
 struct Loaded {

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::uint32_t kEntryAt = 8, kHBlankAt = 0xC, kVBlankAt = 0x10;
 
-std::uint32_t LongAt(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
-           bytes[at + 3];
-}
-
 void PutLong(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }

@@ -132,8 +132,9 @@ void EmptyTablesNotFilledBy(LoadAs kind, LevelArt& art);
 
 // Where a load takes the palette from: the game's own copy in the 68000 RAM (at the kind's
 // offset), or the colour RAM, the 64 colours the VDP was showing when the state was saved (which
-// differ from the copy during a fade).
-enum class PalleteSource : std::uint8_t { GameCopy, Cram };
+// differ from the copy during a fade), or the game's underwater palette, for the kinds that keep
+// one (the colours it shows under the water line).
+enum class PalleteSource : std::uint8_t { GameCopy, Cram, Water };
 
 struct RipContext {
     std::string SaveStatePath;  // as the user entered or picked it

@@ -21,6 +21,9 @@ public:
     // Writes band `band` (picture rows band x BandHeight() on, top row first) with its first
     // row at `first` and each next row `stride` bytes on (negative for a file stored bottom-up).
     virtual void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const = 0;
+    // An Index8 picture whose indices run past the tables' 64 colours: the colours of indices
+    // 64 to 127. None for the others.
+    virtual const levelart::PalleteTable* SecondPalette() const { return nullptr; }
 };
 
 struct Cell {

@@ -102,14 +102,17 @@ Result<void> WriteBmp(const Picture& picture, ByteSink& sink) {
 Result<void> WritePng(const Picture& picture, const levelart::PalleteTable& pallete,
                       const PngOptions& options, ByteSink& sink) {
     raster::PngPalette palette;
-    palette.count = levelart::kPalleteLines * levelart::kColorsPerLine;
+    constexpr int kColors = levelart::kPalleteLines * levelart::kColorsPerLine;
+    // A second block of 64 colours (the underwater ones) where the picture's indices use it.
+    const levelart::PalleteTable* second = picture.SecondPalette();
+    palette.count = second ? 2 * kColors : kColors;
     for (int i = 0; i < palette.count; ++i) {
-        const levelart::PalColor& c = pallete[i / 16][i % 16];
+        const levelart::PalColor& c = (i < kColors ? pallete : *second)[i % kColors / 16][i % 16];
         palette.rgb[i] = {c.R, c.G, c.B};
         palette.alpha[i] = i % 16 == 0 ? 0 : 255;
     }
     // Up to colour 0 of the last line; the entries after it are opaque without saying so.
-    if (options.transparent) palette.alphaCount = 3 * 16 + 1;
+    if (options.transparent) palette.alphaCount = palette.count - 15;
 
     if (const auto problem = PngSizeProblem(picture.Width(), picture.Height()))
         return Error{{}, *problem};

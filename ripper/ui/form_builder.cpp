@@ -87,6 +87,7 @@ void PopUpMenu(QWidget* widget, const QPoint& at, const forms::ContextMenu& item
         QAction* action = menu.addAction(QString::fromStdString(item.caption));
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
+        action->setEnabled(item.enabled);
     }
     const QAction* chosen = menu.exec(widget->mapToGlobal(at));
     const qsizetype index = menu.actions().indexOf(chosen);

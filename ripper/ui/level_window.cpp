@@ -55,7 +55,7 @@ protected:
         if (!picture.Empty()) {
             QImage image(picture.Width(), picture.Height(), QImage::Format_Indexed8);
             QList<QRgb> table;
-            for (std::uint32_t colour : form_.Colors())
+            for (std::uint32_t colour : form_.ShownColors())
                 table.append(color::ToArgb32(color::FromRgb32(colour)));
             image.setColorTable(table);
             form_.Render(picture.left, picture.top, picture.Width(), picture.Height(),
@@ -144,8 +144,11 @@ frmLevel::frmLevel(const levelart::LevelArt& art, forms::LevelSource source, QWi
 }
 
 void frmLevel::PictureChanged() {
-    const bool foreground = form_->plane() == forms::LevelPlane::Foreground;
-    Control<QRadioButton>(foreground ? "optForeground" : "optBackground")->setChecked(true);
+    const forms::LevelPlane plane = form_->plane();
+    Control<QRadioButton>(plane == forms::LevelPlane::Foreground   ? "optForeground"
+                          : plane == forms::LevelPlane::Background ? "optBackground"
+                                                                   : "optBoth")
+        ->setChecked(true);
     Control<QComboBox>("cmbZoom")->setCurrentIndex(form_->zoom());
     Control<QLabel>("lblSize")->setText(QString::fromStdString(form_->Description()));
     canvas_->Follow();

@@ -149,7 +149,7 @@ TEST_F(KindFiles, BadKindFilesAreRefusedWithOneLine) {
         {"broken.toml", "name = [\"", ": this is not TOML."},
         {"binary.toml", std::string("\x00\x01\xff\xfe", 4), ": this is not TOML."},
         {"no-layout.toml", good.substr(0, good.find("[layout]")), "layout is missing"},
-        {"typo.toml", changed("[layout]", "[layouts]"), "Line 29: layouts is not a key"},
+        {"typo.toml", changed("[layout]", "[layouts]"), "Line 30: layouts is not a key"},
         {"side.toml", changed("side = 128", "side = 64"), "large_tiles.side is 64"},
         {"outside.toml", changed("address = 0xFFB000", "address = 0xFFFE00"), "tiles16x16.address"},
         {"clash.toml", changed("short = \"sonic1-two-eight\"", "short = \"sonic2\""),

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/color.h"
 #include "fake_views.h"
 #include "forms/load_form.h"
 #include "forms/main_form.h"
@@ -301,6 +302,53 @@ TEST_F(LevelTest, SaveAsPngWritesWhatRipperCliWrites) {
     EXPECT_TRUE(boxes[0].text.ends_with(" The level picture was not saved.")) << boxes[0].text;
 }
 
+// "Both" shows the level as ripper-cli level --plane composed draws it, with the water of a
+// state that keeps it: at 1:1 and saved, the same colour numbers as its PNG file; zoomed, the
+// 1:1 picture sampled.
+TEST_F(LevelTest, BothShowsTheComposedLevel) {
+    std::vector<std::uint8_t> state = Sonic2State(kForeground, kBackground);
+    samples::AddWater(state, LoadAs::Sonic2);
+    const std::string path = folder.Write("water.gs0", state);
+    const auto run =
+        ripper::testing::RunProgram(folder, "level --plane composed --format png --out '" +
+                                                folder / "cli" + "' '" + path + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    Load(state, "Sonic 2 Save State");
+    main.ShowLevel();
+    ASSERT_EQ(mainView.levels.size(), 1u);
+    LevelForm form(vars->art, mainView.levels.back(), view);
+    EXPECT_EQ(form.ShownColors().size(), 64u);
+    const auto commands = form.Commands();
+    FindCommand(commands, "optBoth")->click();
+    ASSERT_EQ(form.plane(), LevelPlane::Both);
+    EXPECT_EQ(form.Description(), "6 x 3 tiles of 128x128, 768 x 384 pixels");
+    const std::vector<std::uint32_t> colors = form.ShownColors();
+    ASSERT_EQ(colors.size(), 128u);
+    const levelart::PalleteTable water = samples::SampleUnderwaterPallete();
+    EXPECT_EQ(colors[64 + 2 * 16 + 7], color::ToRgb32(water[2][7]));
+
+    const std::vector<std::uint8_t> file =
+        ripper::testing::ReadWholeFile(folder / "cli/level_composed.png");
+    const ripper::testing::PngImage png = ripper::testing::ReadPng(file);
+    ASSERT_TRUE(png.ok);
+    const std::vector<std::uint8_t> whole = Whole(form);
+    EXPECT_TRUE(png.indices == whole);
+    dialogs.files = {folder / "both.png"};
+    form.cmdSave_Click();
+    EXPECT_TRUE(ripper::testing::ReadWholeFile(folder / "both.png") == file);
+
+    form.SetZoom(2);  // 50%
+    const int width = form.ShownWidth(), height = form.ShownHeight();
+    std::vector<std::uint8_t> part(static_cast<std::size_t>(width) * height);
+    form.Render(0, 0, width, height, part, width);
+    int differ = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differ += part[static_cast<std::size_t>(y) * width + x] !=
+                      whole[static_cast<std::size_t>(2 * y) * form.PictureWidth() + 2 * x];
+    EXPECT_EQ(differ, 0);
+}
+
 // "Save as Tiled map..." writes what ripper-cli level --format tmx writes, by chunks or by 16x16
 // tiles as the type chosen in its dialog says, the map named ".tmx" when its name has no
 // extension; a cancelled dialog writes nothing.
@@ -471,9 +519,10 @@ TEST(LevelWindowArrangement, TheBarAndThePicture) {
     const std::array<ScreenRect, kLevelControlCount> expected = {{
         {6, 6, 96, 29},     // optForeground
         {102, 6, 192, 29},  // optBackground
-        {198, 9, 238, 26},  // lblZoom, as high as a line, in the bar's middle
-        {244, 6, 324, 29},  // cmbZoom
-        {330, 9, 702, 26},  // lblSize: what the others leave
+        {198, 6, 258, 29},  // optBoth
+        {264, 9, 304, 26},  // lblZoom, as high as a line, in the bar's middle
+        {310, 6, 390, 29},  // cmbZoom
+        {396, 9, 702, 26},  // lblSize: what the others leave
         {708, 6, 818, 29},  // cmdSave
         {824, 6, 954, 29},  // cmdSaveTiled
         {6, 35, 954, 594},  // picLevel
@@ -487,7 +536,7 @@ TEST(LevelWindowArrangement, TheBarAndThePicture) {
             << kLevelControls[n].name;
     }
     // Too narrow a window leaves the size no room, and nothing less.
-    EXPECT_EQ(ArrangeLevelWindow(500, 300, 96)[4], (ScreenRect{330, 9, 330, 26}));
+    EXPECT_EQ(ArrangeLevelWindow(500, 300, 96)[5], (ScreenRect{396, 9, 396, 26}));
 }
 
 // The level window opens centred on the main window, no larger than the work area, and inside

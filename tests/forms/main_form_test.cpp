@@ -369,7 +369,7 @@ TEST_F(MainFormTest, TheScreensPalette) {
     });
     EXPECT_EQ(Swatches(), Pixels(64, 0));
     ContextMenu menu = form->ContextMenuOf("shpPallete");
-    ASSERT_EQ(menu.size(), 2u);
+    ASSERT_EQ(menu.size(), 3u);
     EXPECT_FALSE(menu[1].checked);
     view.repaints = {};
     menu[1].run();
@@ -384,6 +384,47 @@ TEST_F(MainFormTest, TheScreensPalette) {
     form->ContextMenuOf("shpPallete")[1].run();
     EXPECT_FALSE(form->ContextMenuOf("shpPallete")[1].checked);
     EXPECT_EQ(Swatches(), Pixels(64, 0));
+}
+
+// "Use the underwater palette": greyed until a state of a kind that keeps one is loaded; on, the
+// swatches take that state's underwater palette, and a later load of a kind without one takes
+// the game's copy, says so, and leaves the item on, so that it can be turned off.
+TEST_F(MainFormTest, TheUnderwaterPalette) {
+    const auto load = [&](LoadAs kind) {
+        view.onLoadDialog = [&, kind] {
+            FakeLoadView dialog;
+            LoadForm form(*vars, dialog);
+            form.Form_Load();
+            dialog.file = Sample(kind);
+            dialog.kind = levelart::ItemText(kind);
+            form.cmdLoad_Click();
+        };
+        form->cmdLoad_Click();
+    };
+    Start([](LoadForm& form, FakeLoadView&) { form.cmdCancel_Click(); });
+    const auto item = [&] { return form->ContextMenuOf("shpPallete")[2]; };
+    EXPECT_FALSE(item().enabled);
+    load(LoadAs::Sonic2);
+    ASSERT_TRUE(item().enabled);
+    EXPECT_FALSE(item().checked);
+    item().run();
+    EXPECT_TRUE(item().checked);
+    const levelart::PalleteTable water = samples::SampleUnderwaterPallete();
+    for (int n = 0; n < 64; ++n) EXPECT_EQ(view.swatches[n], Packed(water[n / 16][n % 16])) << n;
+
+    dialogs.shown.clear();
+    load(LoadAs::SonicCrackers);
+    ASSERT_EQ(vars->context.Kind, LoadAs::SonicCrackers);
+    const auto sample = samples::MakeSampleArt();
+    for (int n = 0; n < 64; ++n)
+        EXPECT_EQ(view.swatches[n], Packed(sample->Pallete[n / 16][n % 16])) << n;
+    bool said = false;
+    for (const auto& box : dialogs.shown)
+        said = said || box.text.find("keeps no underwater palette") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(item().enabled && item().checked);
+    item().run();
+    EXPECT_FALSE(item().enabled || item().checked);
 }
 
 TEST_F(MainFormTest, SwatchesShowThePaletteFromTheStartAndAfterEveryLoad) {
@@ -553,7 +594,8 @@ TEST_F(MainFormTest, ContextMenusOfTheControls) {
             captions.push_back(item.caption);
         const std::vector<std::string> expected =
             name == "shpPallete"
-                ? std::vector<std::string>{"Save palette...", "Use the screen's palette (CRAM)"}
+                ? std::vector<std::string>{"Save palette...", "Use the screen's palette (CRAM)",
+                                           "Use the underwater palette"}
             : name == "Picture1" || name == "Picture2" ? preview
             : name == "Picture3"                       ? level
                                                        : std::vector<std::string>{};

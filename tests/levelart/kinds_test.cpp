@@ -67,6 +67,11 @@ TEST(KindDescription, AValidFileReadsToItsTables) {
     EXPECT_EQ(kind->layout, LayoutFormat::Sonic2);
     EXPECT_EQ(kind->layoutAddress, 0xFF8000u);
     EXPECT_EQ(GensOffset(kind->palette), 0x11F78u);
+    EXPECT_FALSE(kind->waterLevel);
+    const Result<KindDescription> water = ReadKindDescription(
+        Replaced("underwater = 0xFFFA80", "underwater = 0xFFFA80\nwater_level = 0xFFFFF648"), "w");
+    ASSERT_TRUE(water) << water.error().what;
+    EXPECT_EQ(water->waterLevel, 0xFFF648u);
 }
 
 // Each refused with one line that names the file, the line and the key.
@@ -109,6 +114,13 @@ TEST(KindDescription, HostileFilesAreRefusedNamingLineAndKey) {
         {Replaced("name = \"Sonic 1 Two-Eight\"", "name = \"two\\nlines\""), "Line 1", "name"},
         {Replaced("short = \"sonic1-28\"", "short = \"Sonic 1\""), "Line 2", "short"},
         {Replaced("[palette]", "palette = 3\n[palettes]"), "Line 6", "palettes"},
+        // A water level needs the underwater palette, and both words in the RAM.
+        {Replaced("underwater = 0xFFFA80", "water_level = 0xFFF648"), "Line 7",
+         "palette.water_level"},
+        {Replaced("underwater = 0xFFFA80", "underwater = 0xFFFA80\nwater_level = 0xFFFFFF"),
+         "Line 8", "palette.water_level"},
+        {Replaced("underwater = 0xFFFA80", "underwater = 0xFFFF90"), "Line 7",
+         "palette.underwater"},
     };
     for (const Case& c : cases) {
         const Result<KindDescription> kind = ReadKindDescription(c.text, "hack.toml");

@@ -352,7 +352,8 @@ private slots:
         Start([](ui::frmLoad* dialog) { dialog->reject(); });
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const QStringList preview = {"Save this tile as PNG...", "Copy to clipboard"};
-        const QStringList palette = {"Save palette...", "Use the screen's palette (CRAM)"};
+        const QStringList palette = {"Save palette...", "Use the screen's palette (CRAM)",
+                                     "Use the underwater palette"};
         // The context-menu key opens the menu of the preview that has the focus. The platform
         // turns the key into a keyboard context-menu event for the focus widget (the offscreen
         // one does not, so the test sends that event).

@@ -166,7 +166,8 @@ TEST_F(Win32WindowTest, ContextMenusAndTheClipboard) {
     EXPECT_EQ(MenuOpenedBy(rightClick(main->Control("Picture3"))), withLevel);
     for (int n : {0, 17, 63}) {
         EXPECT_EQ(MenuOpenedBy(rightClick(main->Control("shpPallete", n))),
-                  (std::vector<std::string>{"Save palette...", "Use the screen's palette (CRAM)"}))
+                  (std::vector<std::string>{"Save palette...", "Use the screen's palette (CRAM)",
+                                            "Use the underwater palette"}))
             << n;
     }
     for (const char* other : {"cmdLoad", "cmdAbout", "cmd256x256", "Command1"})

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "forms/form_table.h"
-#include "forms/window_icon_art.h"
 #include "forms/load_form.h"
+#include "forms/window_icon_art.h"
 #include "platform/files.h"
 #include "platform/win32/text.h"
 #include "raster/png_encoder.h"
@@ -230,9 +230,10 @@ protected:
             for (int i = 0; i < ::GetMenuItemCount(items); ++i) {
                 wchar_t text[128] = {};
                 ::GetMenuStringW(items, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
-                const bool checked =
-                    ::GetMenuState(items, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED;
-                captions.push_back(platform::win32::Narrow(text) + (checked ? " [checked]" : ""));
+                const UINT state = ::GetMenuState(items, static_cast<UINT>(i), MF_BYPOSITION);
+                captions.push_back(platform::win32::Narrow(text) +
+                                   (state & MF_CHECKED ? " [checked]" : "") +
+                                   (state & MF_GRAYED ? " [greyed]" : ""));
             }
             for (int i = 0; i <= choose; ++i) ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
             ::PostMessageW(menu, WM_KEYDOWN, choose >= 0 ? VK_RETURN : VK_ESCAPE, 0);

@@ -104,9 +104,13 @@ void LevelWindow::FollowScrollBars() {
 
 void LevelWindow::PictureChanged() {
     if (canvas_.hwnd() == nullptr) return;
-    const bool foreground = form_.plane() == forms::LevelPlane::Foreground;
-    ::SendMessageW(Control(foreground ? "optForeground" : "optBackground"), BM_SETCHECK,
-                   BST_CHECKED, 0);
+    const std::pair<const char*, forms::LevelPlane> planes[] = {
+        {"optForeground", forms::LevelPlane::Foreground},
+        {"optBackground", forms::LevelPlane::Background},
+        {"optBoth", forms::LevelPlane::Both}};
+    for (const auto& [name, plane] : planes)
+        ::SendMessageW(Control(name), BM_SETCHECK,
+                       form_.plane() == plane ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SendMessageW(Control("cmbZoom"), CB_SETCURSEL, static_cast<WPARAM>(form_.zoom()), 0);
     ::SetWindowTextW(Control("lblSize"), platform::win32::Widen(form_.Description()).c_str());
     FollowScrollBars();
@@ -165,8 +169,8 @@ void LevelWindow::Canvas::Paint(HDC dc, const RECT& area) {
         info.header = TopDownDib(width, height, 8);
         info.header.biClrUsed = 256;
         // Each colour's 0xRRGGBB word is, byte for byte, a colour table's blue, green, red and 0.
-        const std::array<std::uint32_t, 64> colors = form.Colors();
-        std::memcpy(info.colors.data(), colors.data(), sizeof colors);
+        const std::vector<std::uint32_t> colors = form.ShownColors();
+        std::memcpy(info.colors.data(), colors.data(), colors.size() * sizeof colors[0]);
         const int x = picture.left - form.scroll().x, y = picture.top - form.scroll().y;
         ::SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0,
                             0, static_cast<UINT>(height), pixels.data(),

@@ -23,8 +23,10 @@ void PopUpMenu(HWND owner, POINT at, const forms::ContextMenu& items) {
     if (items.empty()) return;
     const HMENU menu = ::CreatePopupMenu();
     for (std::size_t n = 0; n < items.size(); ++n)
-        ::AppendMenuW(menu, MF_STRING | (items[n].checked ? MF_CHECKED : 0), n + 1,
-                      platform::win32::Widen(items[n].caption).c_str());
+        ::AppendMenuW(
+            menu,
+            MF_STRING | (items[n].checked ? MF_CHECKED : 0) | (items[n].enabled ? 0 : MF_GRAYED),
+            n + 1, platform::win32::Widen(items[n].caption).c_str());
     const int chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
                                         at.y, 0, owner, nullptr);
     ::DestroyMenu(menu);
