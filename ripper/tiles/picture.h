@@ -21,6 +21,9 @@ public:
     // Writes band `band` (picture rows band x BandHeight() on, top row first) with its first
     // row at `first` and each next row `stride` bytes on (negative for a file stored bottom-up).
     virtual void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const = 0;
+    // Whether its rows repeat the same steps between colour numbers (one drawing in every palette
+    // line, squares of each colour), so that a PNG file stores them smaller as steps.
+    virtual bool RepeatsSteps() const { return false; }
 };
 
 struct Cell {
