@@ -1,6 +1,8 @@
 #include "raster/deflater.h"
 
-#include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -20,13 +22,13 @@ constexpr int kHashBits = 16;
 // A second set of chains hashes this many bytes, so that long repeats are found among few places
 // where many share the first bytes; the short chains are walked only when it finds none as long.
 constexpr int kLongMatch = 32;
-// Places tried for each repeat, in the long chains and in the short ones (a quarter as many after
-// a repeat of kGoodMatch bytes or more). Measured on the samples' sheets and level pictures:
-// these come within 5% of zlib's level 9 at a fifth of its time or less; fewer long places leave
-// the level pictures' long runs of one colour 10% larger, more short ones cost time for little.
+// Places tried for each repeat, in the long chains and in the short ones. Measured on the samples'
+// sheets and level pictures: fewer long places leave the level pictures' long runs of one colour
+// 10% larger, more short ones cost time for little.
 constexpr int kLongChain = 256;
 constexpr int kShortChain = 64;
-constexpr int kGoodMatch = 32;
+// A repeat this long is taken at once; a shorter one only when the next byte starts none longer.
+constexpr int kLazyMatch = 16;
 // Symbols (literal bytes and repeats) to a deflate block.
 constexpr std::size_t kBlockSymbols = 16384;
 constexpr std::size_t kBufferBytes = 4 * kWindow;
@@ -81,6 +83,54 @@ constexpr std::uint64_t kHashedBytes = (std::uint64_t{1} << 8 * kMinMatch) - 1;
 std::uint32_t Hash(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(((Load64(p) & kHashedBytes) * 0x9E3779B97F4A7C15ull) >>
                                       (64 - kHashBits));
+}
+
+// The Adler-32 check of the bytes, continued from adler: 16 bytes at a time where the processor
+// has SSE2 (zlib's own took a tenth of the deflater's time).
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* p, std::size_t n) {
+    constexpr std::uint32_t kBase = 65521;
+    // The most bytes after which the sums still fit in 32 bits, a multiple of 16.
+    constexpr std::size_t kMost = 5552 / 16 * 16;
+    std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    while (n > 0) {
+        std::size_t chunk = std::min(n, kMost);
+        n -= chunk;
+#if defined(__SSE2__)
+        const std::size_t vectors = chunk / 16;
+        if (vectors > 0) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i high = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+            const __m128i low = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+            __m128i sums = zero;      // the bytes' sum, in two halves
+            __m128i previous = zero;  // the sum of sums before each vector
+            __m128i weighted = zero;  // each vector's bytes weighted 16 down to 1
+            for (std::size_t i = 0; i < vectors; ++i, p += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                previous = _mm_add_epi32(previous, sums);
+                sums = _mm_add_epi32(sums, _mm_sad_epu8(x, zero));
+                weighted =
+                    _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), high));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), low));
+            }
+            const auto total = [](__m128i v) {
+                v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+                v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+                return static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+            };
+            b += static_cast<std::uint32_t>(16 * vectors) * a + 16 * total(previous) +
+                 total(weighted);
+            a += total(sums);
+            chunk -= 16 * vectors;
+        }
+#endif
+        for (; chunk > 0; --chunk) {
+            a += *p++;
+            b += a;
+        }
+        a %= kBase;
+        b %= kBase;
+    }
+    return b << 16 | a;
 }
 
 // Huffman code lengths of at most limit bits for the frequencies; every code has two symbols at
@@ -195,24 +245,27 @@ struct Deflater::State {
         pending.clear();
     }
 
-    // Puts the places inside a repeat into the hash chains.
-    void Insert(std::int64_t from, std::int64_t to) {
-        for (std::int64_t position = from; position < to; ++position) {
-            const std::uint32_t h = Hash(At(position));
-            previous[position & (kWindow - 1)] = head[h];
-            head[h] = static_cast<std::uint32_t>(position);
-        }
-        for (std::int64_t position = from; position < to; ++position) {
-            const std::uint32_t l = LongHash(At(position));
-            longPrevious[position & (kWindow - 1)] = longHead[l];
-            longHead[l] = static_cast<std::uint32_t>(position);
+    std::int64_t cursor = 0;  // the next place to put into the hash chains
+
+    // Puts the places before `to` into both hash chains.
+    void InsertUpTo(std::int64_t to) {
+        for (; cursor < to; ++cursor) {
+            const std::uint8_t* p = At(cursor);
+            const std::uint32_t h = Hash(p), l = LongHash(p);
+            previous[cursor & (kWindow - 1)] = head[h];
+            head[h] = static_cast<std::uint32_t>(cursor);
+            longPrevious[cursor & (kWindow - 1)] = longHead[l];
+            longHead[l] = static_cast<std::uint32_t>(cursor);
         }
     }
 
-    void Literal(std::uint8_t byte) {
-        symbols.push_back(byte);
-        ++literalFreq[byte];
-        if (symbols.size() == kBlockSymbols) Block(false);
+    void Literals(std::int64_t from, std::int64_t to) {
+        for (; from < to; ++from) {
+            const std::uint8_t byte = *At(from);
+            symbols.push_back(byte);
+            ++literalFreq[byte];
+            if (symbols.size() == kBlockSymbols) Block(false);
+        }
     }
 
     void Match(int length, int distance) {
@@ -223,21 +276,16 @@ struct Deflater::State {
         if (symbols.size() == kBlockSymbols) Block(false);
     }
 
-    // The longest earlier repeat of the bytes at position (0 when none) of fewer than most bytes
-    // (or as long as nice), after putting the position in the hash chains.
-    int Longest(std::int64_t position, int chain, int& distance) {
+    // The longest earlier repeat of the bytes at position (0 when none), of at most `most` bytes,
+    // after putting the places before it into the hash chains.
+    int Longest(std::int64_t position, int most, int& distance) {
+        InsertUpTo(position);
         const std::uint8_t* here = At(position);
-        const int most = static_cast<int>(std::min<std::int64_t>(kMaxMatch, end - position));
-        const std::uint32_t h = Hash(here), l = LongHash(here);
-        const std::uint32_t shortFirst = head[h], longFirst = longHead[l];
-        previous[position & (kWindow - 1)] = shortFirst;
-        head[h] = static_cast<std::uint32_t>(position);
-        longPrevious[position & (kWindow - 1)] = longFirst;
-        longHead[l] = static_cast<std::uint32_t>(position);
         int best = 0;
-        Walk(position, here, most, longFirst, longPrevious, kLongChain, best, distance);
+        Walk(position, here, most, longHead[LongHash(here)], longPrevious, kLongChain, best,
+             distance);
         if (best < kLongMatch)
-            Walk(position, here, most, shortFirst, previous, chain, best, distance);
+            Walk(position, here, most, head[Hash(here)], previous, kShortChain, best, distance);
         return best;
     }
 
@@ -272,43 +320,45 @@ struct Deflater::State {
         }
     }
 
-    // A repeat found at the byte before next, kept while the one at next is looked for.
-    int heldLength = 0, heldDistance = 0;
-    bool held = false;
+    int MostAt(std::int64_t position) const {
+        return static_cast<int>(std::min<std::int64_t>(kMaxMatch, end - position));
+    }
 
-    // Parses the bytes from next up to limit; with final, every byte.
+    // Parses the bytes from next up to limit; with final, every byte. A repeat shorter than
+    // kLazyMatch is put off while the byte after its start begins a longer one; the byte left
+    // before a repeat still goes into it when it repeats the byte before the repeat's source.
     void Parse(std::int64_t limit, bool final) {
-        std::int64_t p = next;
-        while (p < limit) {
+        std::int64_t anchor = next;  // the first byte not yet in a symbol
+        std::int64_t q = anchor;
+        while (q < limit) {
             int distance = 0;
-            const int chain = held && heldLength >= kGoodMatch ? kShortChain / 4 : kShortChain;
-            // After a repeat as long as any, the next place is not looked up (only put in).
-            const bool look = !held || heldLength < kMaxMatch;
-            int length = look ? Longest(p, chain, distance) : 0;
-            if (length < kMinMatch) length = 0;
-            if (held && heldLength >= kMinMatch && length <= heldLength) {
-                Match(heldLength, heldDistance);
-                Insert(look ? p + 1 : p, std::min(p - 1 + heldLength, end));
-                p += heldLength - 1;
-                held = false;
+            int length = Longest(q, MostAt(q), distance);
+            if (length < kMinMatch) {  // a literal, unless the next repeat reaches back over it
+                Literals(anchor, q);
+                anchor = q++;
                 continue;
             }
-            if (held) Literal(*At(p - 1));
-            heldLength = length;
-            heldDistance = distance;
-            held = true;
-            ++p;
-        }
-        if (final && held) {
-            if (heldLength >= kMinMatch) {
-                Match(heldLength, heldDistance);
-                p += heldLength - 1;
-            } else {
-                Literal(*At(p - 1));
+            while (length < kLazyMatch && q + 1 < limit) {
+                int laterDistance = 0;
+                const int later = Longest(q + 1, MostAt(q + 1), laterDistance);
+                if (later <= length) break;
+                ++q;
+                length = later;
+                distance = laterDistance;
             }
-            held = false;
+            std::int64_t start = q;
+            while (start > anchor && start - distance > base && length < kMaxMatch &&
+                   *At(start - 1) == *At(start - 1 - distance))
+                --start, ++length;
+            Literals(anchor, start);
+            Match(length, distance);
+            anchor = q = start + length;
         }
-        next = p;
+        if (final) {
+            Literals(anchor, end);
+            anchor = end;
+        }
+        next = anchor;
     }
 
     void Block(bool final) {
@@ -416,7 +466,7 @@ bool Deflater::Write(std::span<const std::uint8_t> bytes, bool last) {
         s.pending.push_back(0xDA);  // the most compressed of its kind; no dictionary
         s.headerSent = true;
     }
-    s.adler = static_cast<std::uint32_t>(adler32_z(s.adler, bytes.data(), bytes.size()));
+    s.adler = Adler32(s.adler, bytes.data(), bytes.size());
     while (!bytes.empty()) {
         if (s.end - s.base == static_cast<std::int64_t>(kBufferBytes)) {
             s.Parse(s.end - kMaxMatch, false);

@@ -41,7 +41,7 @@ struct PngEncoder::State {
     std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kIdatBytes + 12);
     std::size_t chunkUsed = 0;  // deflated bytes in it
     std::optional<Error> sinkError;
-    Deflater deflater{[this](std::span<const std::uint8_t> bytes) { return Take(bytes); }};
+    std::optional<Deflater> deflater;
 
     // A chunk whose data lies at data + 8 with room for 4 bytes after it.
     Result<void> Emit(const char* type, std::uint8_t* data, std::size_t length) {
@@ -90,6 +90,7 @@ PngEncoder::PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalet
         return;
     }
     s.row.resize(std::size_t{width} + 1);
+    s.deflater.emplace([&s](std::span<const std::uint8_t> bytes) { return s.Take(bytes); });
     s.row[0] = filter == RowFilter::Sub ? 1 : 0;
 
     // Signature, IHDR, PLTE and tRNS in one go.
@@ -144,7 +145,7 @@ Result<void> PngEncoder::Row(std::span<const std::uint8_t> indices) {
         std::memcpy(stored, indices.data(), indices.size());
     }
     const bool last = ++s.rows == s.height;
-    if (!s.deflater.Write(s.row, last) || (last && !s.Flush())) return Fail(*s.sinkError);
+    if (!s.deflater->Write(s.row, last) || (last && !s.Flush())) return Fail(*s.sinkError);
     if (last) {
         std::uint8_t end[12];
         if (Result<void> emitted = s.Emit("IEND", end, 0); !emitted)

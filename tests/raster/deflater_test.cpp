@@ -4,7 +4,10 @@
 #include <zlib.h>
 
 #include <random>
+#include <string>
 #include <vector>
+
+#include "savestate/inflate.h"
 
 namespace ripper::raster {
 namespace {
@@ -81,6 +84,62 @@ TEST(Deflater, ShortAndEmptyStreamsComeBack) {
           std::vector<std::uint8_t>(7, 1), std::vector<std::uint8_t>(100000, 0)}) {
         SCOPED_TRACE(bytes.size());
         EXPECT_EQ(Inflate(Deflate(bytes, 1 + bytes.size() / 3), bytes.size()), bytes);
+    }
+}
+
+// Bytes that make the deflater's hard cases, each inflated by zlib and by our own inflater: blocks
+// of literals only (the block ends after 16384 symbols), runs far longer than a repeat can be,
+// repeats at the window's far edge and just past it, repeats of the shortest length and next to
+// one another, a repeat whose source is the stream's first byte (a stretch back past it would
+// read outside the buffer: the address sanitizer's build tells), and all of it handed over in
+// pieces that end anywhere.
+TEST(Deflater, HardCasesComeBackThroughZlibAndOurInflater) {
+    std::mt19937 random(11);
+    const auto noise = [&](std::size_t n) {
+        std::vector<std::uint8_t> bytes(n);
+        for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+        return bytes;
+    };
+    const auto join = [](std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    std::vector<std::uint8_t> shortRepeats;  // 6 and 7 bytes again a little later, then noise
+    for (int i = 0; i < 20000; ++i) {
+        const std::vector<std::uint8_t> word = noise(6 + i % 2);
+        shortRepeats = join(join(join(shortRepeats, word), noise(i % 5)), word);
+    }
+    const std::vector<std::uint8_t> block = noise(5000);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"noise of one block's symbols", noise(16384)},
+        {"noise of one more", noise(16385)},
+        {"noise over the buffer", noise(300000)},
+        {"one byte 1 MB long", std::vector<std::uint8_t>(1 << 20, 9)},
+        {"runs of random lengths",
+         [&] {
+             std::vector<std::uint8_t> bytes;
+             while (bytes.size() < 400000) bytes.insert(bytes.end(), random() % 600, random() % 3);
+             return bytes;
+         }()},
+        {"a block again at the window's edge", join(join(block, noise(32768 - 5000)), block)},
+        {"a block again past the window's edge", join(join(block, noise(32769 - 5000)), block)},
+        {"short repeats", shortRepeats},
+        {"the first bytes again after one", join(join(block, {7}), block)},
+        {"a sheet of tiles", TileSheet(700)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint8_t> whole = Deflate(c.bytes, c.bytes.size());
+        EXPECT_EQ(Inflate(whole, c.bytes.size()), c.bytes);
+        const savestate::Inflated ours =
+            savestate::Inflate(whole, savestate::Wrapping::Zlib, c.bytes.size() + 1);
+        EXPECT_TRUE(ours.ok()) << ours.failure;
+        EXPECT_EQ(ours.consumed, whole.size());
+        EXPECT_TRUE(std::ranges::equal(ours.bytes.bytes(), c.bytes));
+        EXPECT_EQ(Deflate(c.bytes, 1 + random() % 70000), whole);
     }
 }
 
