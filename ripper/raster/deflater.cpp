@@ -72,10 +72,12 @@ std::uint64_t Load64(const std::uint8_t* p) {
     return v;
 }
 
+// The four words folded into one before the multiplication: a quarter of the multiplications of
+// hashing them one after another, the files within 0.2% of the same size on the samples' pictures.
 std::uint32_t LongHash(const std::uint8_t* p) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < kLongMatch; i += 8) v = (v ^ Load64(p + i)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::uint32_t>(v >> (64 - kHashBits));
+    const std::uint64_t v = Load64(p) ^ std::rotl(Load64(p + 8), 13) ^
+                            std::rotl(Load64(p + 16), 29) ^ std::rotl(Load64(p + 24), 43);
+    return static_cast<std::uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
 }
 
 constexpr std::uint64_t kHashedBytes = (std::uint64_t{1} << 8 * kMinMatch) - 1;
