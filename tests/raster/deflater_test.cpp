@@ -106,8 +106,9 @@ TEST(Deflater, HardCasesComeBackThroughZlibAndOurInflater) {
     };
     std::vector<std::uint8_t> shortRepeats;  // 6 and 7 bytes again a little later, then noise
     for (int i = 0; i < 20000; ++i) {
-        const std::vector<std::uint8_t> word = noise(6 + i % 2);
-        shortRepeats = join(join(join(shortRepeats, word), noise(i % 5)), word);
+        const std::vector<std::uint8_t> word = noise(6 + i % 2), between = noise(i % 5);
+        for (const auto* part : {&word, &between, &word})
+            shortRepeats.insert(shortRepeats.end(), part->begin(), part->end());
     }
     const std::vector<std::uint8_t> block = noise(5000);
     const struct {
