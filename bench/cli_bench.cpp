@@ -5,6 +5,7 @@
 // judges nothing: it is no test.
 //
 //   cli_bench [--runs N] [--dir FOLDER] [CASE...]     (cli_bench --list names the cases)
+//   cli_bench --write-level FOLDER      writes the largest level's state there, for profiling
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -216,10 +217,15 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--dir" && i + 1 < argc)
             dir = argv[++i];
-        else if (arg == "--list")
+        else if (arg == "--write-level" && i + 1 < argc) {
+            std::printf("%s\n", WriteLargestLevel(argv[++i]).c_str());
+            return 0;
+        } else if (arg == "--list")
             list = true;
         else if (arg.starts_with("-")) {
-            std::fprintf(stderr, "usage: cli_bench [--runs N] [--dir FOLDER] [--list] [CASE...]\n");
+            std::fprintf(stderr,
+                         "usage: cli_bench [--runs N] [--dir FOLDER] [--list] [CASE...]\n"
+                         "       cli_bench --write-level FOLDER\n");
             return 2;
         } else
             wanted.push_back(arg);

@@ -37,8 +37,8 @@ void BM_Sheet256_Streamed(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 256 * 16384 * 3);
 }
 
-// The same sheet as an indexed PNG file at the deflater's compression level state.range(0); the
-// bytes written are reported, to weigh the time against the size.
+// The same sheet as an indexed PNG file; the bytes written are reported, to weigh the time
+// against the size.
 void BM_Sheet256_Png(benchmark::State& state) {
     const std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
     const tiles::Sheet sheet = tiles::SheetOf(tiles::SheetFile::Tiles256x256First);
@@ -53,7 +53,7 @@ void BM_Sheet256_Png(benchmark::State& state) {
     for (auto _ : state) {
         sink.bytes = 0;
         (void)tiles::WritePng(tiles::SheetPicture(cache, tiles::SheetFile::Tiles256x256First),
-                              art->Pallete, {false, static_cast<int>(state.range(0))}, sink);
+                              art->Pallete, {false}, sink);
     }
     state.counters["file_KB"] = static_cast<double>(sink.bytes) / 1024.0;
     state.SetBytesProcessed(state.iterations() * sheet.width * sheet.height);
@@ -95,7 +95,7 @@ void BM_Sheet256_IntoBitmap(benchmark::State& state) { DrawSheet<tiles::Composit
 void BM_Sheet256_Literal(benchmark::State& state) { DrawSheet<tiles::ReferenceCompositor>(state); }
 
 BENCHMARK(BM_Sheet256_Streamed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sheet256_Png)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sheet256_Png)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sheet256_IntoBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sheet256_Literal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sheet256_LiteralIntoNewBitmap)->Unit(benchmark::kMillisecond);

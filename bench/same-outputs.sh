@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Rips every sample with two builds of ripper-cli, in every format and with every option that
 # changes what is drawn, and compares what they wrote: every file byte for byte, but for PNG
-# files, whose deflated bytes may differ between deflaters, the chunks other than IDAT byte for
-# byte and the inflated pixel rows. For a change meant to leave the outputs as they were.
+# files, whose deflated bytes and row filters may differ between encoders, the chunks other than
+# IDAT byte for byte and the pixel rows, inflated and unfiltered. For a change meant to leave the
+# outputs as they were.
 #
 #   bench/same-outputs.sh OLD_BIN NEW_BIN     (folders holding ripper-cli and the samples)
 set -euo pipefail
@@ -30,7 +31,29 @@ def read(path):
         else:
             chunks.append((kind, body))
         at += 12 + length
-    return chunks, zlib.decompress(idat)
+    return chunks, unfilter(chunks, zlib.decompress(idat))
+def unfilter(chunks, data):
+    # The pixel rows without their filters (8-bit indexed: one byte a pixel).
+    width, = struct.unpack(">I", dict(chunks)[b"IHDR"][:4])
+    stride = width + 1
+    if all(data[y] == 0 for y in range(0, len(data), stride)):
+        return b"".join(data[y + 1:y + stride] for y in range(0, len(data), stride))
+    rows, above = [], bytes(width)
+    for y in range(0, len(data), stride):
+        kind, row = data[y], bytearray(data[y + 1:y + stride])
+        for x in range(width):
+            a = row[x - 1] if x else 0
+            b, c = above[x], (above[x - 1] if x else 0)
+            if kind == 1: row[x] = (row[x] + a) & 255
+            elif kind == 2: row[x] = (row[x] + b) & 255
+            elif kind == 3: row[x] = (row[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(row))
+        above = row
+    return b"".join(rows)
 sys.exit(0 if read(sys.argv[1]) == read(sys.argv[2]) else 1)
 EOF
 }

@@ -1,5 +1,5 @@
-// Indexed PNG files (colour type 3, 8 bits per pixel) encoded a row at a time into a sink: the
-// chunks written here, the pixels deflated by Intel's ISA-L (igzip), on Windows by the system.
+// Indexed PNG files (colour type 3, 8 bits per pixel) encoded a row at a time into a sink, the
+// same on every system: the chunks written here, the rows deflated by our Deflater.
 #pragma once
 
 #include <array>
@@ -21,12 +21,16 @@ struct PngPalette {
     int alphaCount = 0;
 };
 
+// How each row is stored: as it is, or each byte as its difference from the one on its left
+// (PNG's "Sub"), which deflates smaller for pictures whose rows step between colour numbers in
+// the same way again and again (one drawing in every palette line, squares of each colour).
+enum class RowFilter { None, Sub };
+
 class PngEncoder {
 public:
-    // Starts a file of width x height pixels; level is igzip's compression level, 0 (fastest) to 3
-    // (the smallest files but for long runs of one byte), a higher one taken as 3.
-    PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalette& palette, int level,
-               ByteSink& sink);
+    // Starts a file of width x height pixels, every row stored with the filter.
+    PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalette& palette,
+               RowFilter filter, ByteSink& sink);
     ~PngEncoder();
     PngEncoder(const PngEncoder&) = delete;
     PngEncoder& operator=(const PngEncoder&) = delete;

@@ -61,6 +61,7 @@ public:
     int BandHeight() const override { return 8; }
     PixelFormat Format() const override { return tiles_.format(); }
     void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const override;
+    bool RepeatsSteps() const override { return true; }
 
 private:
     TileCache& tiles_;
@@ -75,6 +76,7 @@ public:
     int BandHeight() const override { return 16; }
     PixelFormat Format() const override { return tiles_.format(); }
     void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const override;
+    bool RepeatsSteps() const override { return true; }
 
 private:
     TileCache& tiles_;

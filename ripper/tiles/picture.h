@@ -24,6 +24,9 @@ public:
     // An Index8 picture whose indices run past the tables' 64 colours: the colours of indices
     // 64 to 127. None for the others.
     virtual const levelart::PalleteTable* SecondPalette() const { return nullptr; }
+    // Whether its rows repeat the same steps between colour numbers (one drawing in every palette
+    // line, squares of each colour), so that a PNG file stores them smaller as steps.
+    virtual bool RepeatsSteps() const { return false; }
 };
 
 struct Cell {

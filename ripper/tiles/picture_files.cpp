@@ -21,12 +21,6 @@ namespace {
 // memory per file (a first touch of a page is dear on a virtual machine).
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-// Chosen by measurement (bench/compositor_bench, the first 256 x 16384 sheet of the Sonic 1
-// sample): igzip's level 1 makes 240 KB, level 0 280 KB in about the same time; level 2 is no
-// smaller, and level 3 is slower and larger on these pictures' long runs. (zlib's level 1, used
-// before, took five times as long for 288 KB.)
-constexpr int kPngCompressionLevel = 1;
-
 }  // namespace
 
 std::optional<std::string> BmpSizeProblem(std::int64_t width, std::int64_t height) {
@@ -117,9 +111,9 @@ Result<void> WritePng(const Picture& picture, const levelart::PalleteTable& pall
     if (const auto problem = PngSizeProblem(picture.Width(), picture.Height()))
         return Error{{}, *problem};
     const int width = picture.Width(), bandHeight = picture.BandHeight();
-    raster::PngEncoder encoder(static_cast<std::uint32_t>(width),
-                               static_cast<std::uint32_t>(picture.Height()), palette,
-                               options.compressionLevel, sink);
+    raster::PngEncoder encoder(
+        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(picture.Height()), palette,
+        picture.RepeatsSteps() ? raster::RowFilter::Sub : raster::RowFilter::None, sink);
     std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * bandHeight);
     for (int b = 0; b * bandHeight < picture.Height(); ++b) {
         picture.Band(b, band.data(), width);
@@ -137,8 +131,7 @@ ArtWriter::ArtWriter(const levelart::LevelArt& art, ImageOptions options)
 
 Result<void> ArtWriter::Write(const Picture& picture, ByteSink& sink) {
     if (options_.format == ImageFormat::Bmp) return WriteBmp(picture, sink);
-    return WritePng(picture, cache_.art().Pallete, {options_.transparent, kPngCompressionLevel},
-                    sink);
+    return WritePng(picture, cache_.art().Pallete, {options_.transparent}, sink);
 }
 
 Result<void> ArtWriter::Save(const Picture& picture, const std::string& path) {

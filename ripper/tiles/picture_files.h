@@ -27,12 +27,13 @@ Result<void> WriteBmp(const Picture& picture, ByteSink& sink);
 
 struct PngOptions {
     bool transparent = false;  // colour 0 of every palette line transparent
-    int compressionLevel = 1;  // the deflater's 0 (fastest) to 3
 };
 
 // Writes an Index8 picture as an indexed PNG file (colour type 3, 8 bits) whose palette is the 64
-// colours of the tables in the order line x 16 + colour. An error, before a byte is written,
-// for a picture too large for the format, and when the sink refused bytes or the encoder failed.
+// colours of the tables in the order line x 16 + colour, its rows stored as they are or, for a
+// picture that repeats steps, as steps (see Picture::RepeatsSteps). An error, before a byte is
+// written, for a picture too large for the format, and when the sink refused bytes or the encoder
+// failed.
 Result<void> WritePng(const Picture& picture, const levelart::PalleteTable& pallete,
                       const PngOptions& options, ByteSink& sink);
 

@@ -22,7 +22,6 @@ PngPalette Palette(int count, int alphaCount) {
     return palette;
 }
 
-#if !defined(_WIN32)
 // The chunk types of a file in order, each run of IDAT chunks as one. (The system's encoder on
 // Windows may write chunks of its own.)
 std::vector<std::string> ChunkTypes(const std::vector<std::uint8_t>& file) {
@@ -36,32 +35,43 @@ std::vector<std::string> ChunkTypes(const std::vector<std::uint8_t>& file) {
     }
     return types;
 }
-#endif
 
-// Pictures that reach past what the encoder holds at once: rows longer than its input, deflated
-// data longer than one chunk, many short rows; at every level, with and without transparency.
+// Pictures that reach past what the encoder holds at once: rows longer than the deflater's
+// window, deflated data longer than one chunk, many short rows, repeats longer than the longest
+// deflate takes; with each row filter, with and without transparency.
 TEST(PngEncoder, ThePixelsAndThePaletteComeBackAsGiven) {
     struct Case {
         std::uint32_t width, height;
-        bool noise;  // random indices, which hardly deflate; runs otherwise
+        char kind;  // 'n': random indices, which hardly deflate; 'r': runs; 't': 8x8 tiles
         int colors, alphaCount;
     } const cases[] = {
-        {1, 1, false, 1, 0},
-        {70001, 3, false, 64, 49},  // a row longer than the 64 KB handed to the deflater
-        {300, 900, true, 256, 0},   // some 270 KB deflated: several IDAT chunks
-        {5, 20000, false, 64, 1},
+        {1, 1, 'r', 1, 0},
+        {70001, 3, 'r', 64, 49},  // a row longer than the deflater's buffer
+        {300, 900, 'n', 256, 0},  // some 270 KB deflated: several IDAT chunks
+        {5, 20000, 'r', 64, 1},
+        {1000, 300, 'r', 1, 0},   // one colour, repeated far past the longest repeat deflate takes
+        {256, 4096, 't', 64, 0},  // repeats near and far, past the deflater's window
     };
     for (const Case& c : cases)
-        for (int level = 0; level <= 4; ++level) {
-            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " level " +
-                         std::to_string(level));
-            std::mt19937 random(c.width + level);
+        for (const RowFilter filter : {RowFilter::None, RowFilter::Sub}) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                         (filter == RowFilter::Sub ? " sub" : " none"));
+            std::mt19937 random(c.width);
             std::vector<std::uint8_t> pixels(std::size_t{c.width} * c.height);
-            for (std::size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] =
-                    std::uint8_t(c.noise ? random() % c.colors : (i / 37 + i / c.width) % c.colors);
+            std::vector<std::uint8_t> patterns(8 * 8 * 16);
+            for (std::uint8_t& k : patterns) k = std::uint8_t(random() % 16);
+            std::vector<int> cells(std::size_t{c.width / 8 + 1} * (c.height / 8 + 1));
+            for (int& cell : cells) cell = int(random() % 16) * 64 + int(random() % 4) * 16;
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                const std::size_t x = i % c.width, y = i / c.width;
+                const int cell = cells[y / 8 * (c.width / 8 + 1) + x / 8];
+                pixels[i] = std::uint8_t(
+                    c.kind == 'n'   ? random() % c.colors
+                    : c.kind == 't' ? patterns[cell / 64 * 64 + y % 8 * 8 + x % 8] + cell % 64
+                                    : (i / 37 + i / c.width) % c.colors);
+            }
             testing::MemorySink sink;
-            PngEncoder encoder(c.width, c.height, Palette(c.colors, c.alphaCount), level, sink);
+            PngEncoder encoder(c.width, c.height, Palette(c.colors, c.alphaCount), filter, sink);
             for (std::uint32_t y = 0; y < c.height; ++y) {
                 const Result<void> row =
                     encoder.Row(std::span(pixels).subspan(std::size_t{y} * c.width, c.width));
@@ -80,12 +90,10 @@ TEST(PngEncoder, ThePixelsAndThePaletteComeBackAsGiven) {
             const PngPalette given = Palette(c.colors, c.alphaCount);
             EXPECT_EQ(png.alpha, std::vector<std::uint8_t>(given.alpha.begin(),
                                                            given.alpha.begin() + c.alphaCount));
-#if !defined(_WIN32)
             const std::vector<std::string> types =
                 c.alphaCount > 0 ? std::vector<std::string>{"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}
                                  : std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"};
             EXPECT_EQ(ChunkTypes(sink.bytes), types);
-#endif
         }
 }
 
@@ -97,7 +105,7 @@ TEST(PngEncoder, ASinkThatRefusesBytesFailsTheFileWhereverItStops) {
     for (std::uint8_t& k : pixels) k = std::uint8_t(random() % 64);
     testing::MemorySink whole;
     {
-        PngEncoder encoder(400, 400, Palette(64, 0), 1, whole);
+        PngEncoder encoder(400, 400, Palette(64, 0), RowFilter::None, whole);
         for (int y = 0; y < 400; ++y)
             ASSERT_TRUE(encoder.Row(std::span(pixels).subspan(y * 400, 400)));
     }
@@ -105,7 +113,7 @@ TEST(PngEncoder, ASinkThatRefusesBytesFailsTheFileWhereverItStops) {
          {std::size_t{0}, std::size_t{20}, std::size_t{70000}, whole.bytes.size() - 1}) {
         SCOPED_TRACE(limit);
         testing::RefusingSink sink(limit);
-        PngEncoder encoder(400, 400, Palette(64, 0), 1, sink);
+        PngEncoder encoder(400, 400, Palette(64, 0), RowFilter::None, sink);
         Result<void> rowTaken;
         for (int y = 0; y < 400 && rowTaken; ++y)
             rowTaken = encoder.Row(std::span(pixels).subspan(y * 400, 400));

@@ -428,7 +428,8 @@ bool WritePng(const WindowPixels& shot, const std::string& path) {
     palette.count = static_cast<int>(index.size());
     ripper::testing::MemorySink sink;
     raster::PngEncoder encoder(static_cast<std::uint32_t>(shot.width),
-                               static_cast<std::uint32_t>(shot.height), palette, 9, sink);
+                               static_cast<std::uint32_t>(shot.height), palette,
+                               raster::RowFilter::None, sink);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(shot.width));
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x)
