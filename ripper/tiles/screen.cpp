@@ -335,7 +335,7 @@ Result<void> WriteScreenPng(const ScreenFrame& frame, const std::array<std::uint
         for (std::size_t n = 0; n < 3; ++n)
             palette.rgb[n * 64 + i] = {shades[n].R, shades[n].G, shades[n].B};
     }
-    raster::PngEncoder encoder(frame.width, frame.height, palette, 3, sink);
+    raster::PngEncoder encoder(frame.width, frame.height, palette, raster::RowFilter::None, sink);
     std::vector<std::uint8_t> row(frame.width);
     for (std::uint32_t y = 0; y < frame.height; ++y) {
         for (std::uint32_t x = 0; x < frame.width; ++x) {
