@@ -1,5 +1,5 @@
 // make-screenshot FILE.png [LOAD.png]: grabs the main window as a user sees it after loading the
-// bundled samples (Sonic 1, then Sonic 2, so the 256x256 preview keeps the first level's tiles)
+// bundled samples (Sonic 1, then Sonic 2, whose load empties the 256x256 table it does not fill)
 // and moving the three scroll bars, and the load dialog as it stands with the Sonic 2 sample of
 // the installed package picked. Run it offscreen:
 // QT_QPA_PLATFORM=offscreen make-screenshot x.png x-load.png

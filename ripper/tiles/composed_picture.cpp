@@ -9,25 +9,6 @@ namespace {
 
 const levelart::LayoutPlane kNoPlane;
 
-void EncodeColor(const levelart::PalColor& c, int index, PixelFormat format, std::uint8_t* out) {
-    switch (format) {
-        case PixelFormat::Index8:
-            out[0] = static_cast<std::uint8_t>(index);
-            break;
-        case PixelFormat::Rgb555: {
-            const std::uint16_t word = color::ToRgb555(c);
-            out[0] = static_cast<std::uint8_t>(word);
-            out[1] = static_cast<std::uint8_t>(word >> 8);
-            break;
-        }
-        case PixelFormat::Bgr24:
-        case PixelFormat::Bgra32:
-            color::StoreBgr(out, c);
-            out[3] = 0;
-            break;
-    }
-}
-
 // A pattern's colour 0 lets what lies under it show: every colour number n x 16 is clear.
 inline void Over(std::uint8_t* under, const std::uint8_t* over) {
     for (int i = 0; i < 16; ++i) under[i] = (over[i] & 15) != 0 ? over[i] : under[i];
@@ -48,9 +29,9 @@ ComposedPicture::ComposedPicture(const levelart::LevelArt& art, const ComposedLe
     rows_ = std::max(foreground_.Rows(), background_.Rows());
     level_.backdrop &= 63;
     for (int n = 0; n < 64; ++n) {
-        EncodeColor(art.Pallete[n / 16][n % 16], n, format, colors_[0][n]);
+        EncodePixel(art.Pallete[n / 16][n % 16], n, format, colors_[0][n]);
         if (level_.water)
-            EncodeColor(level_.water->pallete[n / 16][n % 16], n + 64, format, colors_[1][n]);
+            EncodePixel(level_.water->pallete[n / 16][n % 16], n + 64, format, colors_[1][n]);
     }
 }
 

@@ -8,30 +8,6 @@
 
 namespace ripper::tiles {
 
-namespace {
-
-void Encode(const levelart::PalColor& c, int line, int index, PixelFormat format,
-            std::uint8_t* out) {
-    switch (format) {
-        case PixelFormat::Index8:
-            out[0] = static_cast<std::uint8_t>(line * levelart::kColorsPerLine + index);
-            break;
-        case PixelFormat::Rgb555: {
-            const std::uint16_t word = color::ToRgb555(c);
-            out[0] = static_cast<std::uint8_t>(word);
-            out[1] = static_cast<std::uint8_t>(word >> 8);
-            break;
-        }
-        case PixelFormat::Bgr24:
-        case PixelFormat::Bgra32:
-            color::StoreBgr(out, c);
-            out[3] = 0;
-            break;
-    }
-}
-
-}  // namespace
-
 TileCache::TileCache(const levelart::LevelArt& art, PixelFormat format, PriorityFilter filter)
     : art_(art),
       format_(format),
@@ -54,7 +30,8 @@ TileCache& TileCache::Current() {
     version_ = art_.Version();
     for (int line = 0; line < levelart::kPalleteLines; ++line)
         for (int k = 0; k < levelart::kColorsPerLine; ++k)
-            Encode(art_.Pallete[line][k], line, k, format_, colors_[line][k]);
+            EncodePixel(art_.Pallete[line][k], line * levelart::kColorsPerLine + k, format_,
+                        colors_[line][k]);
     for (std::atomic<std::int16_t>& slot : slots_) slot.store(kUnseen, std::memory_order_relaxed);
     // The places are used again from the first: their pages are in memory already.
     kept_.store(0, std::memory_order_relaxed);
@@ -162,6 +139,25 @@ bool TileCache::DrawAs(const levelart::Tile16x16& tile, int flips, std::uint8_t*
         }
     }
     return whole;
+}
+
+void EncodePixel(const levelart::PalColor& c, int index, PixelFormat format, std::uint8_t* out) {
+    switch (format) {
+        case PixelFormat::Index8:
+            out[0] = static_cast<std::uint8_t>(index);
+            break;
+        case PixelFormat::Rgb555: {
+            const std::uint16_t word = color::ToRgb555(c);
+            out[0] = static_cast<std::uint8_t>(word);
+            out[1] = static_cast<std::uint8_t>(word >> 8);
+            break;
+        }
+        case PixelFormat::Bgr24:
+        case PixelFormat::Bgra32:
+            color::StoreBgr(out, c);
+            out[3] = 0;
+            break;
+    }
 }
 
 }  // namespace ripper::tiles

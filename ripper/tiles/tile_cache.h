@@ -26,6 +26,9 @@ constexpr int BytesPerPixel(PixelFormat format) {
                                            : 4;
 }
 
+// Writes colour c, whose colour number is index, as one pixel of the format.
+void EncodePixel(const levelart::PalColor& c, int index, PixelFormat format, std::uint8_t* out);
+
 // Which patterns of a 16x16 tile are drawn, by the priority bit of their mapping: the game draws
 // the two kinds on separate planes. The quarters left out take colour 0 of palette line 0.
 enum class PriorityFilter : std::uint8_t { All, Low, High };
