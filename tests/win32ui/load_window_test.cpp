@@ -84,7 +84,9 @@ TEST_F(Win32WindowTest, TheScreenPreviewPaintsTheChosenState) {
         EXPECT_TRUE(state);
         EXPECT_EQ(shown.width, 160);
         EXPECT_EQ(shown.height, 112);
-        if (state) EXPECT_TRUE(shown.pixels == forms::ScreenPreview(&*state, 160, 112));
+        if (state) {
+            EXPECT_TRUE(shown.pixels == forms::ScreenPreview(&*state, 160, 112));
+        }
         Click(dialog.Control("cmdCancel"));
     });
 }
