@@ -107,7 +107,7 @@ TEST(FormTable, LoadForm) {
     const FormTable& form = LoadTable();
     EXPECT_EQ(form.name, "frmLoad");
     EXPECT_EQ(form.caption, "Load a Save State");
-    // Wider and taller than the spec's 4620 x 1785 by the screen preview at the right.
+    // Wider and taller than the dialog's first 4620 x 1785 by the screen preview at the right.
     EXPECT_EQ(form.width, 7200);
     EXPECT_EQ(form.height, 1920);
     EXPECT_FALSE(form.place.has_value());
