@@ -223,12 +223,8 @@ int Level(const LevelOptions& options, std::FILE* out, std::FILE* err) {
     // The ROM, for the kinds that keep their layout there, read once for every state.
     std::vector<std::uint8_t> rom;
     if (!options.rom.empty()) {
-        // The largest Mega Drive ROMs (with a bank mapper) are 8 MB.
-        constexpr std::size_t kLargestRom = 8 * 1024 * 1024;
-        Result<std::vector<std::uint8_t>> read = platform::ReadFileStart(options.rom, kLargestRom);
+        Result<std::vector<std::uint8_t>> read = levelart::ReadMegaDriveRom(options.rom);
         if (!read) return Finish(out, err, Failure(err, read.error(), " Nothing was loaded."));
-        if (const Result<void> checked = levelart::CheckMegaDriveRom(*read, options.rom); !checked)
-            return Finish(out, err, Failure(err, checked.error(), " Nothing was loaded."));
         rom = std::move(*read);
     }
     // A kind given without a known layout is refused before any state is read.

@@ -86,10 +86,16 @@ constexpr Control kLoadControls[] = {
     Make("txtFile", K::TextBox, {}, {240, 240, 3495, 285}, 1, "frmSave"),
     Button("cmdBrowse", "...", {3720, 240, 255, 255}, 2, "frmSave"),
     // The "Load as" frame shares the form's name.
-    Make("frmLoad", K::Frame, "Load as", {120, 960, 2655, 735}, 3),
-    Make("cmbLoadAs", K::ComboBox, {}, {120, 240, 2415, 315}, 4, "frmLoad"),
-    Button("cmdLoad", "Load", {2880, 960, 1695, 375}, 5),
-    Button("cmdCancel", "Cancel", {2880, 1320, 1695, 375}, 6),
+    // Wide enough for the longest shipped kind's text, "Sonic 1 Two-Eight Save State".
+    Make("frmLoad", K::Frame, "Load as", {120, 960, 2805, 735}, 3),
+    Make("cmbLoadAs", K::ComboBox, {}, {120, 240, 2565, 315}, 4, "frmLoad"),
+    // The row at the foot that some kinds need, one of the two at a time in the same place.
+    Button("cmdDisc", "Disc image...", {120, 1860, 1215, 315}, 5),
+    Make("txtDisc", K::TextBox, {}, {1440, 1875, 5640, 285}, 6),
+    Button("cmdRom", "ROM...", {120, 1860, 1215, 315}, 7),
+    Make("txtRom", K::TextBox, {}, {1440, 1875, 5640, 285}, 8),
+    Button("cmdLoad", "Load", {3030, 960, 1545, 375}, 9),
+    Button("cmdCancel", "Cancel", {3030, 1320, 1545, 375}, 10),
     // The screen the chosen state was saved on, half size, beside its name.
     Picture("picScreen", {4680, 120, 2400, 1680}, kNoTab),
 };
@@ -111,7 +117,8 @@ constexpr Control kAboutControls[] = {
 };
 
 const FormTable kMain{"frmMain", "Kestova Ripping Tool", 8325, 4425, std::nullopt, kMainControls};
-const FormTable kLoad{"frmLoad", "Load a Save State", 7200, 1920, std::nullopt, kLoadControls};
+const FormTable kLoad{"frmLoad", "Load a Save State", 7200, 1920 + kLoadFieldRow, std::nullopt,
+                      kLoadControls};
 const FormTable kAbout{"frmAbout", "About Kestova and this Tool", 3795,
                        3600,       ScreenPlace{2340, 1935},       kAboutControls};
 

@@ -87,6 +87,9 @@ struct FormTable {
 
 const FormTable& MainTable();
 const FormTable& LoadTable();
+// The room the row of the disc image or the ROM takes at the foot of the load dialog, in twips:
+// the dialog is that much shorter than its table while neither is shown.
+inline constexpr int kLoadFieldRow = 375;
 const FormTable& AboutTable();
 
 // The controls from the top of the stack to the bottom: which one every window shows where two

@@ -51,6 +51,12 @@ std::string EmptyPlaneText(LevelPlane plane) {
            " plane is empty (every cell is 0)";
 }
 
+std::string NoRomText(levelart::LoadAs kind) {
+    return "The level layout of " + levelart::KindWords(kind) +
+           " lies in the game's ROM, which the save state does not hold: give the ROM in the "
+           "load dialog's \"ROM...\" field and load the state again.";
+}
+
 std::optional<LevelSource> OpenLevel(const levelart::ModVars& vars) {
     const levelart::RipContext& context = vars.context;
     if (context.SaveState.empty()) {
@@ -61,8 +67,12 @@ std::optional<LevelSource> OpenLevel(const levelart::ModVars& vars) {
         Inform(NoLayoutText(context.Kind));
         return std::nullopt;
     }
-    const Result<levelart::LevelLayout> layout =
-        levelart::ReadLevelLayout(context.SaveState, context.Kind, context.SaveStatePath);
+    if (levelart::LayoutInRom(context.Kind) && context.Rom.empty()) {
+        Inform(NoRomText(context.Kind));
+        return std::nullopt;
+    }
+    const Result<levelart::LevelLayout> layout = levelart::ReadLevelLayout(
+        context.SaveState, context.Kind, context.SaveStatePath, context.Rom);
     if (!layout) {
         platform::ReportError(layout.error(), " No level picture was made.");
         return std::nullopt;

@@ -52,7 +52,8 @@ struct LevelSource {
 
 // The level of the save state last loaded, from the bytes that load read. Nothing when there is
 // no level to show, and the user is told why: an information box before any load, for a kind
-// whose layout is not known and for a layout whose every cell is 0; an error box naming the
+// whose layout is not known, for one whose layout lies in a ROM the load was not given, and for
+// a layout whose every cell is 0; an error box naming the
 // file for a layout that cannot be read.
 std::optional<LevelSource> OpenLevel(const levelart::ModVars& vars);
 
@@ -62,6 +63,9 @@ std::string SizeText(int columns, int rows, int tile);
 // "The level layout of a Sonic Crackers Save State is not known, so no level picture can be
 // made of it."
 std::string NoLayoutText(levelart::LoadAs kind);
+// "The level layout of a Two-Eight save state lies in the game's ROM, which the save state does
+// not hold: give the ROM in the load dialog's "ROM..." field and load the state again."
+std::string NoRomText(levelart::LoadAs kind);
 // "A Sonic CD save state keeps no water level."
 std::string NoWaterText(levelart::LoadAs kind);
 // "The foreground plane is empty (every cell is 0)", to which each adds what follows.

@@ -5,8 +5,11 @@
 
 #include "core/color.h"
 #include "forms/form_table.h"
+#include "forms/settings.h"
 #include "levelart/kind_recognition.h"
+#include "levelart/decoders.h"
 #include "levelart/kinds.h"
+#include "levelart/level_layout.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "raster/bitmap.h"
@@ -34,7 +37,41 @@ std::string ChooseMmd(std::vector<levelart::Notice> before) {
     return platform::CurrentDialogs().OpenFile(setup);
 }
 
+// The names the fields' texts are kept under between runs.
+constexpr const char* kDiscSetting = "DiscImage";
+constexpr const char* kRomSetting = "Rom";
+
+// The folder a field's chooser opens in: the one of the file it names, or the program's.
+std::string FolderOf(const std::string& path) {
+#if defined(_WIN32)
+    const std::size_t end = path.find_last_of("/\\");
+#else
+    const std::size_t end = path.rfind('/');
+#endif
+    if (end == std::string::npos) return platform::ProgramFolder();
+    const std::string folder = path.substr(0, end + 1);
+    return platform::IsFolder(folder) ? folder : platform::ProgramFolder();
+}
+
+// The ROM of a kind that keeps its layout there: read, checked to be a Mega Drive ROM, and
+// checked to hold the layout where the state's RAM puts it.
+Result<std::vector<std::uint8_t>> ReadLayoutRom(const std::string& path,
+                                                const levelart::Loaded& loaded) {
+    Result<std::vector<std::uint8_t>> rom = levelart::ReadMegaDriveRom(path);
+    if (!rom) return rom;
+    const Result<levelart::LevelLayout> layout =
+        levelart::ReadLevelLayout(loaded.state.gens, loaded.kind, path, *rom);
+    if (!layout) return layout.error();
+    return rom;
+}
+
 }  // namespace
+
+LoadField FieldOf(levelart::LoadAs kind) {
+    if (levelart::BlocksOf(kind).largeTilesInMmd) return LoadField::DiscImage;
+    if (levelart::LayoutInRom(kind)) return LoadField::Rom;
+    return LoadField::None;
+}
 
 void ShowNotices(const std::vector<levelart::Notice>& notices) {
     for (const levelart::Notice& notice : notices) {
@@ -61,16 +98,19 @@ void ReportShiftFallback() {
 }
 
 bool LoadSaveState(levelart::ModVars& vars, const std::string& PathText,
-                   const std::string& KindText) {
+                   const std::string& KindText, const LoadExtras& extras) {
     if (PathText.empty()) {
         platform::CurrentDialogs().MessageBox("You should select a Save State!", "Error!",
                                               Icon::Error, Buttons::Ok);
         return false;
     }
     const std::optional<levelart::LoadAs> named = levelart::KindFromText(KindText);
+    const levelart::LoadAs kind = named.value_or(vars.context.Kind);
+    const LoadField field = FieldOf(kind);
     const levelart::LoadRequest request{.state = PathText,
-                                        .kind = named.value_or(vars.context.Kind),
+                                        .kind = kind,
                                         .kindNotice = named.has_value(),
+                                        .disc = field == LoadField::DiscImage ? extras.disc : "",
                                         .chooseMmd = ChooseMmd,
                                         .source = vars.context.Source,
                                         .dryWhereNoWater = true};
@@ -82,6 +122,17 @@ bool LoadSaveState(levelart::ModVars& vars, const std::string& PathText,
         platform::ReportError(loaded.error(), " Nothing was loaded.");
         return false;
     }
+    std::vector<std::uint8_t> rom;
+    if (field == LoadField::Rom && !extras.rom.empty()) {
+        Result<std::vector<std::uint8_t>> read = ReadLayoutRom(extras.rom, *loaded);
+        if (!read) {
+            platform::ReportError(read.error(), " Nothing was loaded.");
+            return false;
+        }
+        rom = std::move(*read);
+    }
+    if (field == LoadField::DiscImage) SaveSetting(kDiscSetting, extras.disc);
+    if (field == LoadField::Rom) SaveSetting(kRomSetting, extras.rom);
     vars.art = *staged;
     vars.context.SaveStatePath = PathText;
     vars.context.Kind = loaded->kind;
@@ -91,6 +142,7 @@ bool LoadSaveState(levelart::ModVars& vars, const std::string& PathText,
     // the file may have changed since.
     vars.context.SaveStateFormat = loaded->state.format;
     vars.context.SaveState = std::move(loaded->state.gens);
+    vars.context.Rom = std::move(rom);
     vars.PalleteChanged.Raise();
     return true;
 }
@@ -152,13 +204,39 @@ void LoadForm::ShowScreen(const savestate::StateImage* state) {
     view_.RepaintScreen();
 }
 
+void LoadForm::SetKindList(int shown) {
+    view_.SetKindList(KindItems(), shown);
+    KindTextChanged();
+}
+
 void LoadForm::Form_Load() {
     view_.SetFileText(vars_.context.SaveStatePath);
-    view_.SetKindList(KindItems(), 0);
+    view_.SetFieldText(LoadField::DiscImage, GetSetting(kDiscSetting));
+    view_.SetFieldText(LoadField::Rom, GetSetting(kRomSetting));
+    SetKindList(0);
     if (!dropped_.empty())
         Chosen(dropped_);
     else if (!vars_.context.SaveStatePath.empty())
         Recognise(vars_.context.SaveStatePath);
+}
+
+void LoadForm::KindTextChanged() {
+    const std::optional<levelart::LoadAs> kind = levelart::KindFromText(view_.KindText());
+    view_.ShowField(kind ? FieldOf(*kind) : LoadField::None);
+}
+
+void LoadForm::cmdDisc_Click() {
+    const std::string path = platform::CurrentDialogs().OpenFile(
+        {FolderOf(view_.FieldText(LoadField::DiscImage)), "Open a Sonic CD Disc Image",
+         {{"Disc images", "*.cue;*.iso;*.bin"}, {"All files", "*"}}});
+    if (!path.empty()) view_.SetFieldText(LoadField::DiscImage, path);
+}
+
+void LoadForm::cmdRom_Click() {
+    const std::string path = platform::CurrentDialogs().OpenFile(
+        {FolderOf(view_.FieldText(LoadField::Rom)), "Open the Game's ROM",
+         {{"Mega Drive ROMs", "*.bin;*.gen;*.md"}, {"All files", "*"}}});
+    if (!path.empty()) view_.SetFieldText(LoadField::Rom, path);
 }
 
 void LoadForm::cmdBrowse_Click() {
@@ -189,7 +267,7 @@ void LoadForm::Recognise(const std::string& path, bool show) {
     ShowScreen(state ? &*state : nullptr);
     if (!state) return;
     recognised_ = levelart::RecogniseKind(state->gens).kind;
-    if (recognised_ && show) view_.SetKindList(KindItems(), static_cast<int>(*recognised_));
+    if (recognised_ && show) SetKindList(static_cast<int>(*recognised_));
 }
 
 void LoadForm::cmdLoad_Click() {
@@ -203,8 +281,9 @@ void LoadForm::cmdLoad_Click() {
         platform::CurrentDialogs().MessageBox(KindQuestion(*recognised_, picked), "Hold up!",
                                               platform::Icon::Question,
                                               platform::Buttons::YesNo) == platform::Answer::Yes)
-        view_.SetKindList(KindItems(), static_cast<int>(*recognised_));
-    if (LoadSaveState(vars_, view_.FileText(), view_.KindText())) view_.Close(true);
+        SetKindList(static_cast<int>(*recognised_));
+    const LoadExtras extras{view_.FieldText(LoadField::DiscImage), view_.FieldText(LoadField::Rom)};
+    if (LoadSaveState(vars_, view_.FileText(), view_.KindText(), extras)) view_.Close(true);
 }
 
 void LoadForm::cmdCancel_Click() { view_.Close(false); }

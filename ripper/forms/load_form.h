@@ -20,6 +20,14 @@ namespace ripper::forms {
 // first shows the kind list; each file refused is said in an error box and the others are added.
 void AddFolderKinds();
 
+// The field under the kind list that some kinds need, shown only for them: the disc image the CD
+// kind's large tiles are found on ("Disc image..."), the ROM a kind keeps its level layout in
+// ("ROM..."). What each last held is kept between runs.
+enum class LoadField { None, DiscImage, Rom };
+
+// The field the kind needs.
+LoadField FieldOf(levelart::LoadAs kind);
+
 // What the load form needs of its dialog.
 class LoadView {
 public:
@@ -31,6 +39,12 @@ public:
     virtual std::string KindText() const = 0;
     // Replaces the list's items and shows item `shown`.
     virtual void SetKindList(const std::vector<std::string>& items, int shown) = 0;
+    // The text of a field's box (txtDisc, txtRom), shown or not.
+    virtual std::string FieldText(LoadField field) const = 0;
+    virtual void SetFieldText(LoadField field, const std::string& text) = 0;
+    // Shows that field's row (its button and box) at the dialog's foot, and hides the other;
+    // None hides both, and the dialog is then shorter by the row (kLoadFieldRow).
+    virtual void ShowField(LoadField field) = 0;
     // Ends the modal showing; `loaded` tells the caller whether a save state was loaded. The
     // close box ends it as Close(false) does, without the form.
     virtual void Close(bool loaded) = 0;
@@ -50,13 +64,22 @@ public:
     // What the buttons do, by their names in LoadTable().
     std::vector<Command> Commands() {
         return {{"cmdBrowse", [this] { cmdBrowse_Click(); }, {}},
+                {"cmdDisc", [this] { cmdDisc_Click(); }, {}},
+                {"cmdRom", [this] { cmdRom_Click(); }, {}},
                 {"cmdLoad", [this] { cmdLoad_Click(); }, {}},
                 {"cmdCancel", [this] { cmdCancel_Click(); }, {}}};
     }
 
     // Each showing starts with the last save state's path (or the dropped file's) and the kind
-    // that file is recognised as, or the first kind.
+    // that file is recognised as, or the first kind; the disc image and the ROM boxes with what
+    // they held at the last load that used them, in this run or an earlier one.
     void Form_Load();
+    // The kind list's text has changed (picked, typed, or moved by the form): the field that kind
+    // needs is shown.
+    void KindTextChanged();
+    // "Disc image..." and "ROM...": a chosen file replaces the box's text; a cancel leaves it.
+    void cmdDisc_Click();
+    void cmdRom_Click();
     // "...": a chosen file replaces the file box's text, and the kind list shows the kind the
     // file is recognised as, if one is clearly; a cancel leaves both. Whenever the path changes
     // the preview beside it shows the screen its state was saved on, or nothing (a file that
@@ -75,6 +98,7 @@ public:
     void cmdCancel_Click();
 
 private:
+    void SetKindList(int shown);
     void Chosen(const std::string& path);
     // Draws the screen the state was saved on into the preview, or clears it for none.
     void ShowScreen(const savestate::StateImage* state);
@@ -88,8 +112,19 @@ private:
     std::optional<levelart::LoadAs> recognised_;  // what it was recognised as, if clearly
 };
 
+// What the load dialog's fields add to a load: the CD kind's disc image (empty: the state's Word
+// RAM, or the MMD file asked for), the ROM of a kind that keeps its layout there (empty: the
+// level of such a state cannot be shown). Each is used only by the kinds that need it.
+struct LoadExtras {
+    std::string disc;
+    std::string rom;
+};
+
 // The window's load, run by "Load": the load of levelart::Load, with the MMD file of the CD kind
-// asked for in an open dialog and every notice and error shown in a box. Returns false when
+// asked for in an open dialog and every notice and error shown in a box. The ROM, for a kind that
+// keeps its layout in it, must be a Mega Drive ROM holding the layout where the state's RAM says,
+// or nothing is loaded; it is kept in the context with its path. A load that used a field keeps
+// its text for the next showing (the settings "DiscImage" and "Rom"). Returns false when
 // nothing was loaded and the dialog should stay open: an empty path, or a save state that is
 // missing, not a regular file, unreadable or too short for its kind (reported in an error box;
 // nothing changes). The tables change together at the end. A cancelled MMD dialog skips only the
@@ -97,7 +132,7 @@ private:
 // keeps the bytes it read in the context (SaveState) with their format and takes the palette
 // from the context's Source.
 bool LoadSaveState(levelart::ModVars& vars, const std::string& PathText,
-                   const std::string& KindText);
+                   const std::string& KindText, const LoadExtras& extras = {});
 
 // Shows the load's notices, each in its box: the kind's with the title "Hold up!", the others
 // "Information", an MMD file that could not be read as an error naming it.

@@ -5,6 +5,7 @@
 
 #include "core/counted.h"
 #include "levelart/kinds.h"
+#include "platform/files.h"
 #include "savestate/machine_image.h"
 
 namespace ripper::levelart {
@@ -106,6 +107,14 @@ Result<void> CheckMegaDriveRom(std::span<const std::uint8_t> rom, const std::str
     return Error{file,
                  "This is not a Mega Drive ROM image: its header has no \"SEGA\" at $100. Give "
                  "the game's ROM as a plain binary file (.bin, .gen, .md)."};
+}
+
+Result<std::vector<std::uint8_t>> ReadMegaDriveRom(const std::string& path) {
+    constexpr std::size_t kLargestRom = 8 * 1024 * 1024;
+    Result<std::vector<std::uint8_t>> rom = platform::ReadFileStart(path, kLargestRom);
+    if (!rom) return rom;
+    RIPPER_TRY(CheckMegaDriveRom(*rom, path));
+    return rom;
 }
 
 std::uint32_t LayoutRomAddress(std::span<const std::uint8_t> state, LoadAs kind) {

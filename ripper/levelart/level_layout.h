@@ -46,6 +46,10 @@ bool LayoutInRom(LoadAs kind);
 // naming file.
 Result<void> CheckMegaDriveRom(std::span<const std::uint8_t> rom, const std::string& file);
 
+// Reads a Mega Drive ROM image whole (the largest, with a bank mapper, are 8 MB: a longer file
+// is read that far) and checks it as CheckMegaDriveRom does; errors name path.
+Result<std::vector<std::uint8_t>> ReadMegaDriveRom(const std::string& path);
+
 // The ROM address the state's RAM holds for the kind's layout (only for LayoutInRom kinds).
 std::uint32_t LayoutRomAddress(std::span<const std::uint8_t> state, LoadAs kind);
 

@@ -146,6 +146,9 @@ struct RipContext {
     std::vector<std::uint8_t> SaveState;
     // The format of that file, as told from its bytes.
     savestate::Format SaveStateFormat = savestate::Format::Unknown;
+    // The game's ROM given with the last load, for a kind that keeps its level layout there
+    // (checked to hold it); empty otherwise.
+    std::vector<std::uint8_t> Rom;
     // Where loads take the palette from; the swatches' context menu switches it.
     PalleteSource Source = PalleteSource::GameCopy;
 };

@@ -1,6 +1,7 @@
 #include "ui/load_dialog.h"
 
 #include "ui/form_builder.h"
+#include "ui/twips.h"
 
 namespace ripper::ui {
 
@@ -15,6 +16,10 @@ frmLoad::frmLoad(levelart::ModVars& vars, QWidget* parent, const std::string& dr
     cmdBrowse = Made<QPushButton>(this, "cmdBrowse");
     frmLoadAs = Made<QGroupBox>(this, "frmLoad");
     cmbLoadAs = Made<QComboBox>(this, "cmbLoadAs");
+    cmdDisc = Made<QPushButton>(this, "cmdDisc");
+    txtDisc = Made<QLineEdit>(this, "txtDisc");
+    cmdRom = Made<QPushButton>(this, "cmdRom");
+    txtRom = Made<QLineEdit>(this, "txtRom");
     cmdLoad = Made<QPushButton>(this, "cmdLoad");
     cmdCancel = Made<QPushButton>(this, "cmdCancel");
     picScreen = Made<PictureBox>(this, "picScreen");
@@ -28,6 +33,7 @@ frmLoad::frmLoad(levelart::ModVars& vars, QWidget* parent, const std::string& dr
         settle_.stop();
         form_.FileTextSettled();
     });
+    connect(cmbLoadAs, &QComboBox::currentTextChanged, this, [this] { form_.KindTextChanged(); });
     form_.Form_Load();
 }
 
@@ -43,6 +49,32 @@ void frmLoad::SetKindList(const std::vector<std::string>& items, int shown) {
     cmbLoadAs->clear();
     for (const std::string& item : items) cmbLoadAs->addItem(QString::fromStdString(item));
     cmbLoadAs->setCurrentIndex(shown);
+}
+
+QLineEdit* frmLoad::FieldBox(forms::LoadField field) const {
+    return field == forms::LoadField::DiscImage ? txtDisc
+           : field == forms::LoadField::Rom     ? txtRom
+                                                : nullptr;
+}
+
+std::string frmLoad::FieldText(forms::LoadField field) const {
+    const QLineEdit* box = FieldBox(field);
+    return box ? box->text().toStdString() : std::string();
+}
+
+void frmLoad::SetFieldText(forms::LoadField field, const std::string& text) {
+    if (QLineEdit* box = FieldBox(field)) box->setText(QString::fromStdString(text));
+}
+
+void frmLoad::ShowField(forms::LoadField field) {
+    cmdDisc->setVisible(field == forms::LoadField::DiscImage);
+    txtDisc->setVisible(field == forms::LoadField::DiscImage);
+    cmdRom->setVisible(field == forms::LoadField::Rom);
+    txtRom->setVisible(field == forms::LoadField::Rom);
+    const forms::FormTable& table = forms::LoadTable();
+    setFixedSize(TwipsSize(table.width, table.height - (field == forms::LoadField::None
+                                                             ? forms::kLoadFieldRow
+                                                             : 0)));
 }
 
 void frmLoad::dragEnterEvent(QDragEnterEvent* event) {

@@ -33,6 +33,10 @@ public:
     QPushButton* cmdBrowse;
     QGroupBox* frmLoadAs;  // the "Load as" frame; its object name is "frmLoad", as the form's
     QComboBox* cmbLoadAs;
+    QPushButton* cmdDisc;  // "Disc image...", shown for the CD kind
+    QLineEdit* txtDisc;
+    QPushButton* cmdRom;  // "ROM...", shown for a kind that keeps its layout in the ROM
+    QLineEdit* txtRom;
     QPushButton* cmdLoad;
     QPushButton* cmdCancel;
     PictureBox* picScreen;  // the chosen state's screen
@@ -41,6 +45,9 @@ public:
     void SetFileText(const std::string& text) override;
     std::string KindText() const override;
     void SetKindList(const std::vector<std::string>& items, int shown) override;
+    std::string FieldText(forms::LoadField field) const override;
+    void SetFieldText(forms::LoadField field, const std::string& text) override;
+    void ShowField(forms::LoadField field) override;
     void Close(bool loaded) override;
     platform::HDC ScreenSurface() override { return picScreen->hDC(); }
     void RepaintScreen() override { picScreen->update(); }
@@ -50,6 +57,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    QLineEdit* FieldBox(forms::LoadField field) const;
+
     QTimer settle_;  // restarted by every change of the file box
     forms::LoadForm form_;
 };

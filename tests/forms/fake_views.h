@@ -28,6 +28,16 @@ public:
         items = list;
         kind = items.at(static_cast<std::size_t>(shown));
     }
+    std::string FieldText(forms::LoadField field) const override {
+        return field == forms::LoadField::DiscImage ? disc
+               : field == forms::LoadField::Rom     ? rom
+                                                    : std::string();
+    }
+    void SetFieldText(forms::LoadField field, const std::string& text) override {
+        if (field == forms::LoadField::DiscImage) disc = text;
+        if (field == forms::LoadField::Rom) rom = text;
+    }
+    void ShowField(forms::LoadField field) override { shownField = field; }
     void Close(bool loaded) override { closed = loaded; }
     platform::HDC ScreenSurface() override { return screen; }
     void RepaintScreen() override { ++screenRepaints; }
@@ -37,6 +47,8 @@ public:
     std::string file;
     std::string kind;
     std::vector<std::string> items;
+    std::string disc, rom;  // the boxes of the field row
+    forms::LoadField shownField = forms::LoadField::None;
     std::optional<bool> closed;  // set once the dialog is closed: whether it loaded
 };
 

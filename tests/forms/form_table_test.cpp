@@ -107,21 +107,38 @@ TEST(FormTable, LoadForm) {
     const FormTable& form = LoadTable();
     EXPECT_EQ(form.name, "frmLoad");
     EXPECT_EQ(form.caption, "Load a Save State");
-    // Wider and taller than the dialog's first 4620 x 1785 by the screen preview at the right.
+    // Wider and taller than the dialog's first 4620 x 1785 by the screen preview at the right,
+    // and taller by the row of the field some kinds need, which is shown only for them.
     EXPECT_EQ(form.width, 7200);
-    EXPECT_EQ(form.height, 1920);
+    EXPECT_EQ(form.height, 1920 + kLoadFieldRow);
     EXPECT_FALSE(form.place.has_value());
     ExpectControls(form, {{"frmSave", K::Frame, "Save State", {120, 120, 4215, 735}, 0},
                           {"txtFile", K::TextBox, "", {240, 240, 3495, 285}, 1, "frmSave"},
                           {"cmdBrowse", K::Button, "...", {3720, 240, 255, 255}, 2, "frmSave"},
                           // The "Load as" frame bears the form's own name.
-                          {"frmLoad", K::Frame, "Load as", {120, 960, 2655, 735}, 3},
-                          {"cmbLoadAs", K::ComboBox, "", {120, 240, 2415, 315}, 4, "frmLoad"},
-                          {"cmdLoad", K::Button, "Load", {2880, 960, 1695, 375}, 5},
-                          {"cmdCancel", K::Button, "Cancel", {2880, 1320, 1695, 375}, 6},
+                          {"frmLoad", K::Frame, "Load as", {120, 960, 2805, 735}, 3},
+                          {"cmbLoadAs", K::ComboBox, "", {120, 240, 2565, 315}, 4, "frmLoad"},
+                          // The field row: the disc image or the ROM, in the same place.
+                          {"cmdDisc", K::Button, "Disc image...", {120, 1860, 1215, 315}, 5},
+                          {"txtDisc", K::TextBox, "", {1440, 1875, 5640, 285}, 6},
+                          {"cmdRom", K::Button, "ROM...", {120, 1860, 1215, 315}, 7},
+                          {"txtRom", K::TextBox, "", {1440, 1875, 5640, 285}, 8},
+                          {"cmdLoad", K::Button, "Load", {3030, 960, 1545, 375}, 9},
+                          {"cmdCancel", K::Button, "Cancel", {3030, 1320, 1545, 375}, 10},
                           // The chosen state's screen, half size (160 x 112 pixels).
                           {"picScreen", K::PictureBox, "", {4680, 120, 2400, 1680}, kNoTab}});
-    EXPECT_EQ(form.controls.size(), 8u);
+    EXPECT_EQ(form.controls.size(), 12u);
+    // The row lies below everything else, and the dialog without it still holds the rest.
+    const int rowTop = FindControl(form, "cmdDisc")->place.top;
+    for (const Control& c : form.controls) {
+        if (!c.parent.empty()) continue;
+        const bool row = c.name.ends_with("Disc") || c.name.ends_with("Rom");
+        EXPECT_EQ(c.place.top >= rowTop, row) << c.name;
+        if (!row) {
+            EXPECT_LE(c.place.top + c.place.height, rowTop) << c.name;
+            EXPECT_LE(c.place.top + c.place.height, form.height - kLoadFieldRow) << c.name;
+        }
+    }
     // Enter must not load or cancel by itself.
     for (const Control& c : form.controls) EXPECT_FALSE(c.isDefault) << c.name;
 }
@@ -248,6 +265,10 @@ TEST(FormTable, NoControlHidesAnother) {
         for (const Control& a : form->controls)
             for (const Control& b : form->controls) {
                 if (&a >= &b || Holds(*form, a, b) || Holds(*form, b, a)) continue;
+                // The load dialog shows one field's row at a time, in the same place.
+                if (form == &LoadTable() && a.name.substr(3) == "Disc" &&
+                    b.name.substr(3) == "Rom")
+                    continue;
                 const PixelRect ra = InForm(*form, a), rb = InForm(*form, b);
                 const int width = std::min(ra.right, rb.right) - std::max(ra.left, rb.left);
                 const int height = std::min(ra.bottom, rb.bottom) - std::max(ra.top, rb.top);
@@ -269,8 +290,9 @@ std::vector<std::string> Names(const std::vector<const Control*>& controls) {
 // frame holds is over it; the controls the Tab key visits in its order above the others.
 TEST(FormTable, StackingOrder) {
     EXPECT_EQ(Names(StackingOrder(LoadTable())),
-              (std::vector<std::string>{"txtFile", "cmdBrowse", "cmbLoadAs", "cmdLoad", "cmdCancel",
-                                        "picScreen", "frmSave", "frmLoad"}));
+              (std::vector<std::string>{"txtFile", "cmdBrowse", "cmbLoadAs", "cmdDisc", "txtDisc",
+                                        "cmdRom", "txtRom", "cmdLoad", "cmdCancel", "picScreen",
+                                        "frmSave", "frmLoad"}));
     const std::vector<std::string> main = Names(StackingOrder(MainTable()));
     ASSERT_EQ(main.size(), MainTable().controls.size());
     EXPECT_EQ(std::vector<std::string>(main.begin(), main.begin() + 12),

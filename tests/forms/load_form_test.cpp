@@ -7,8 +7,14 @@
 #include <memory>
 
 #include "fake_views.h"
+#include "forms/level_form.h"
+#include "forms/settings.h"
+#include "levelart/level_layout.h"
 #include "levelart/load_sequence.h"
 #include "platform/files.h"
+#include "sample_art.h"
+#include "sample_disc.h"
+#include "support/config_folder.h"
 #include "support/same_table.h"
 #include "support/sample_folder.h"
 #include "testing/scripted_dialogs.h"
@@ -26,6 +32,7 @@ class LoadFormTest : public ::testing::Test {
 protected:
     std::string Sample(LoadAs kind) const { return folder.Sample(kind); }
 
+    ripper::testing::ScopedConfigFolder config;  // nothing kept from another test
     ripper::testing::SampleFolder folder;
     std::unique_ptr<levelart::ModVars> vars = std::make_unique<levelart::ModVars>();
     ScriptedDialogs dialogs;
@@ -280,6 +287,175 @@ TEST_F(LoadFormTest, LoadAsksWhenThePickedKindIsNotTheRecognisedOne) {
     EXPECT_EQ(agree.closed, true);
     EXPECT_TRUE(dialogs.MessageBoxes().empty());
     EXPECT_EQ(vars->context.Kind, LoadAs::Sonic1);
+}
+
+// The row at the dialog's foot shows the field the kind in "Load as" needs, whether picked, typed
+// or moved by recognition: the disc image for the CD kind, the ROM for a kind that keeps its
+// layout there, neither for the others.
+TEST_F(LoadFormTest, TheFieldRowFollowsTheKind) {
+    const samples::TwoEightSample twoEight = samples::MakeTwoEightSample();
+    form.Form_Load();
+    EXPECT_EQ(view.shownField, LoadField::None);
+    const struct {
+        std::string kind;
+        LoadField field;
+    } cases[] = {{"Sonic CD Save State", LoadField::DiscImage},
+                 {levelart::ItemText(twoEight.kind), LoadField::Rom},
+                 {"Sonic 2 Save State", LoadField::None},
+                 {"Sonic CD Save Stat", LoadField::None}};
+    for (const auto& c : cases) {
+        view.kind = c.kind;
+        form.KindTextChanged();
+        EXPECT_EQ(view.shownField, c.field) << c.kind;
+    }
+    form.FileDropped(Sample(LoadAs::SonicCD));
+    EXPECT_EQ(view.shownField, LoadField::DiscImage);
+    view.file = folder.Write("two-eight.gs0", twoEight.state);
+    form.FileTextSettled();
+    EXPECT_EQ(view.shownField, LoadField::Rom);
+}
+
+// "Disc image..." and "ROM..." put the chosen file in their box, opening where the box's file
+// is; a cancel leaves the box.
+TEST_F(LoadFormTest, TheFieldButtonsChooseAFile) {
+    form.Form_Load();
+    const struct {
+        void (LoadForm::*click)();
+        LoadField field;
+        std::string title, filters;
+    } cases[] = {
+        {&LoadForm::cmdDisc_Click, LoadField::DiscImage, "Open a Sonic CD Disc Image",
+         "Disc images|*.cue;*.iso;*.bin|All files|*"},
+        {&LoadForm::cmdRom_Click, LoadField::Rom, "Open the Game's ROM",
+         "Mega Drive ROMs|*.bin;*.gen;*.md|All files|*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        dialogs.shown.clear();
+        dialogs.files = {folder / "chosen.bin", ""};
+        (form.*c.click)();
+        (form.*c.click)();  // cancelled
+        EXPECT_EQ(view.FieldText(c.field), folder / "chosen.bin");
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[0].setup.title, c.title);
+        EXPECT_EQ(platform::FilterText(dialogs.shown[0].setup.filters), c.filters);
+        EXPECT_EQ(dialogs.shown[0].setup.initialFolder, platform::ProgramFolder());
+        EXPECT_EQ(dialogs.shown[1].setup.initialFolder, folder.path() + "/");
+    }
+    EXPECT_TRUE(dialogs.MessageBoxes().empty());
+}
+
+// The disc image's box, for the CD kind: its stage's MMD file gives the large tiles (no MMD file
+// is asked for), and a load that used it keeps it for the next showing, in this run or another.
+// A box naming no disc image stops the load; another kind loads without looking at the box.
+TEST_F(LoadFormTest, TheDiscImageGivesTheCdTilesAndIsKept) {
+    if (!samples::CanMakeDiscImages()) GTEST_SKIP() << "xorriso cannot be run here";
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleDisc(folder.path(), error)) << error;
+    const std::string disc = folder / (std::string(samples::kSampleDiscName) + ".cue");
+    auto withMmd = std::make_unique<levelart::LevelArt>();
+    ASSERT_TRUE(levelart::Load(
+        {.state = Sample(LoadAs::SonicCD), .kind = LoadAs::SonicCD, .mmd = folder.Mmd()},
+        *withMmd));
+
+    form.Form_Load();
+    view.file = Sample(LoadAs::SonicCD);
+    form.FileTextSettled();
+    view.disc = folder / "not-a-disc.iso";
+    folder.Write("not-a-disc.iso", std::vector<std::uint8_t>(40000, 7));
+    form.cmdLoad_Click();
+    EXPECT_FALSE(view.closed.has_value());
+    ASSERT_FALSE(dialogs.MessageBoxes().empty());
+    EXPECT_EQ(dialogs.MessageBoxes().back().title, "Error!");
+    EXPECT_EQ(GetSetting("DiscImage"), "");
+
+    dialogs.shown.clear();
+    view.disc = disc;
+    form.cmdLoad_Click();
+    EXPECT_EQ(view.closed, true);
+    EXPECT_TRUE(ripper::testing::SameTable(vars->art.Tiles256x256, withMmd->Tiles256x256));
+    for (const ScriptedDialogs::Shown& shown : dialogs.shown)
+        EXPECT_NE(shown.kind, ScriptedDialogs::Kind::OpenFile);  // no MMD file asked for
+    EXPECT_EQ(GetSetting("DiscImage"), disc);
+
+    FakeLoadView next;
+    LoadForm again(*vars, next);
+    again.Form_Load();
+    EXPECT_EQ(next.disc, disc);
+    EXPECT_EQ(next.shownField, LoadField::DiscImage);  // the remembered state is a CD one
+    next.file = Sample(LoadAs::Sonic2);
+    next.kind = "Sonic 2 Save State";
+    next.disc = folder / "missing.cue";
+    again.cmdLoad_Click();
+    EXPECT_EQ(next.closed, true);
+    EXPECT_EQ(GetSetting("DiscImage"), disc);
+}
+
+// The ROM's box, for a kind that keeps its layout in the game's ROM: a file that is no Mega
+// Drive ROM, or one too short to hold the layout where the state puts it, stops the load; the
+// ROM that holds it is kept for the level window, and its path for the next showing. Without
+// one the art loads, and the level window says where to give it.
+TEST_F(LoadFormTest, TheRomIsCheckedKeptAndShowsTheLevel) {
+    const samples::TwoEightSample twoEight = samples::MakeTwoEightSample();
+    const std::string state = folder.Write("two-eight.gs0", twoEight.state);
+    const std::string rom = folder.Write("two-eight.bin", twoEight.rom);
+    const std::vector<std::uint8_t> cut(twoEight.rom.begin(),
+                                        twoEight.rom.begin() + samples::kTwoEightLayout + 0x100);
+    const struct {
+        std::string rom;
+        std::string error;  // in the error box; empty: loaded
+    } cases[] = {
+        {folder.Write("not-a-rom.bin", std::vector<std::uint8_t>(0x20000, 0)),
+         "This is not a Mega Drive ROM image"},
+        {folder.Write("cut.bin", cut), "is it the ROM of this game?"},
+        {folder / "missing.bin", "missing.bin"},
+        {"", ""},
+        {rom, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rom);
+        dialogs.shown.clear();
+        FakeLoadView v;
+        LoadForm f(*vars, v);
+        f.Form_Load();
+        v.file = state;
+        f.FileTextSettled();
+        v.rom = c.rom;
+        f.cmdLoad_Click();
+        if (!c.error.empty()) {
+            EXPECT_FALSE(v.closed.has_value());
+            ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+            EXPECT_NE(dialogs.MessageBoxes()[0].text.find(c.error), std::string::npos)
+                << dialogs.MessageBoxes()[0].text;
+            EXPECT_TRUE(ripper::testing::EmptyArt(vars->art));
+            continue;
+        }
+        EXPECT_EQ(v.closed, true);
+        EXPECT_EQ(vars->context.Kind, twoEight.kind);
+        EXPECT_EQ(vars->context.Rom.size(), c.rom.empty() ? 0 : twoEight.rom.size());
+        EXPECT_EQ(GetSetting("Rom"), c.rom);
+        dialogs.shown.clear();
+        const std::optional<LevelSource> level = OpenLevel(*vars);
+        EXPECT_EQ(level.has_value(), !c.rom.empty());
+        if (c.rom.empty()) {
+            ASSERT_EQ(dialogs.MessageBoxes().size(), 1u);
+            EXPECT_EQ(dialogs.MessageBoxes()[0].text, NoRomText(twoEight.kind));
+        } else {
+            ASSERT_TRUE(level);
+            const Result<levelart::LevelLayout> expected = levelart::ReadLevelLayout(
+                twoEight.state, twoEight.kind, state, twoEight.rom);
+            ASSERT_TRUE(expected);
+            const levelart::LayoutPlane trimmed = levelart::Trimmed(expected->foreground);
+            EXPECT_EQ(level->foreground.columns, trimmed.columns);
+            EXPECT_EQ(level->foreground.cells, trimmed.cells);
+            EXPECT_GT(level->foreground.columns, 0);
+        }
+    }
+    FakeLoadView next;
+    LoadForm again(*vars, next);
+    again.Form_Load();
+    EXPECT_EQ(next.rom, rom);
+    EXPECT_EQ(next.shownField, LoadField::Rom);
 }
 
 TEST_F(LoadFormTest, CancelClosesWithoutLoading) {

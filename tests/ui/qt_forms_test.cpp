@@ -149,7 +149,9 @@ private slots:
     void loadDialogControls() {
         vars->context.SaveStatePath = "/somewhere/state.gs1";
         ui::frmLoad form(*vars);
-        ripper::testing::CheckAgainstTable(&form, forms::LoadTable());
+        // No field row for the first kind: the dialog is shorter by it.
+        ripper::testing::CheckAgainstTable(&form, forms::LoadTable(),
+                                           forms::LoadTable().height - forms::kLoadFieldRow);
         QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         // What the form put in the view: the last path and the five kinds, the first shown.
@@ -183,6 +185,43 @@ private slots:
         QVERIFY(!form.isVisible());
         QCOMPARE(vars->context.SaveStatePath, Sample(levelart::LoadAs::Sonic2));
         QCOMPARE(vars->context.Kind, levelart::LoadAs::Sonic2);
+    }
+
+    // The field row at the foot follows the kind picked: the disc image for the CD kind, the ROM
+    // for a kind that keeps its layout there, each with its button and box where the table puts
+    // them, and the dialog grows by the row; the buttons reach the form.
+    void theFieldRowFollowsTheKind() {
+        const samples::TwoEightSample twoEight = samples::MakeTwoEightSample();
+        ui::frmLoad form(*vars);
+        form.show();
+        const forms::FormTable& table = forms::LoadTable();
+        const QSize full(table.width / 15, table.height / 15),
+            shorter(table.width / 15, (table.height - forms::kLoadFieldRow) / 15);
+        const struct {
+            int item;
+            QWidget *button, *box;
+        } cases[] = {{4, form.cmdDisc, form.txtDisc}, {5, form.cmdRom, form.txtRom}, {1, nullptr, nullptr}};
+        QCOMPARE(form.cmbLoadAs->count(), 6);
+        for (const auto& c : cases) {
+            form.cmbLoadAs->setCurrentIndex(c.item);
+            for (QWidget* w : std::initializer_list<QWidget*>{form.cmdDisc, form.txtDisc,
+                                                              form.cmdRom, form.txtRom})
+                QCOMPARE(w->isVisible(), w == c.button || w == c.box);
+            QCOMPARE(form.size(), c.button ? full : shorter);
+            if (!c.button) continue;
+            QVERIFY(QRect(QPoint(), form.size()).contains(QRect(c.box->pos(), c.box->size())));
+            ripper::testing::CheckEveryControlIsSeen(&form, table);
+            if (QTest::currentTestFailed()) return;
+        }
+        form.cmbLoadAs->lineEdit()->setText("Sonic CD Save State");  // typed
+        QVERIFY(form.txtDisc->isVisible());
+        dialogs->files = {"/discs/sonic-cd.cue", "/roms/hack.bin"};
+        QTest::mouseClick(form.cmdDisc, Qt::LeftButton);
+        QCOMPARE(form.txtDisc->text(), QString("/discs/sonic-cd.cue"));
+        form.cmbLoadAs->setCurrentIndex(5);
+        QTest::mouseClick(form.cmdRom, Qt::LeftButton);
+        QCOMPARE(form.txtRom->text(), QString("/roms/hack.bin"));
+        QCOMPARE(form.FieldText(forms::LoadField::DiscImage), "/discs/sonic-cd.cue");
     }
 
     // The chosen state's screen is painted in the box beside the file box, as the form drew it.
@@ -250,7 +289,7 @@ private slots:
         struct Form {
             QWidget* form;
             int captions;  // buttons, labels, frames and the kind list
-        } const forms[] = {{&main, 6}, {&load, 6}, {&about, 11}};
+        } const forms[] = {{&main, 6}, {&load, 8}, {&about, 11}};
         for (const Form& f : forms) {
             f.form->show();
             int controls = 0;
@@ -266,6 +305,7 @@ private slots:
     void everyControlIsSeenWhereItStands() {
         ui::frmMain main(*vars);
         ui::frmLoad load(*vars);
+        load.cmbLoadAs->setCurrentIndex(4);  // the CD kind: with the disc image's row
         ui::frmAbout about;
         const std::pair<QWidget*, const forms::FormTable*> forms[] = {
             {&main, &forms::MainTable()},

@@ -125,11 +125,12 @@ inline void CheckControl(QWidget* form, const forms::Control& c) {
     }
 }
 
-// The form's name, title and size, and every control of the table and no other.
-inline void CheckAgainstTable(QWidget* form, const forms::FormTable& table) {
+// The form's name, title and size (the table's, or the height given), and every control of the
+// table and no other.
+inline void CheckAgainstTable(QWidget* form, const forms::FormTable& table, int height = -1) {
     QCOMPARE(form->objectName(), QtText(table.name));
     QCOMPARE(form->windowTitle(), QtText(table.caption));
-    QCOMPARE(form->size(), QSize(table.width / 15, table.height / 15));
+    QCOMPARE(form->size(), QSize(table.width / 15, (height < 0 ? table.height : height) / 15));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     for (const forms::Control& c : table.controls) {
         CheckControl(form, c);
@@ -160,14 +161,15 @@ inline QString FocusedControl() {
 }
 
 // Shows the form: the focus starts on the first control in tab order that takes it, and Tab and
-// Shift+Tab visit every such control in the table's order and back, round to the start.
+// Shift+Tab visit every such control in the table's order and back, round to the start (the
+// controls the form hides left out).
 inline void CheckTabWalk(QWidget* form, const forms::FormTable& table) {
     const std::vector<const forms::Control*> order = TabOrder(table);
     QStringList expected;
     for (const forms::Control* c : order) {
         QWidget* w = form->findChild<QWidget*>(QString::fromStdString(forms::ControlName(*c)));
         QVERIFY(w);
-        if (w->focusPolicy() & Qt::TabFocus) expected << w->objectName();
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->isHidden()) expected << w->objectName();
     }
     QVERIFY(!expected.isEmpty());
     form->show();
@@ -203,12 +205,14 @@ inline QImage PaintedAlone(QWidget* w, bool withChildren) {
 // what the controls paint alone, laid over its background in that order from the bottom up, to
 // within the rounding of the blends. Each control is seen somewhere.
 inline void CheckEveryControlIsSeen(QWidget* form, const forms::FormTable& table) {
-    const std::vector<const forms::Control*> order = forms::StackingOrder(table);
+    std::vector<const forms::Control*> order;
     std::vector<QWidget*> widgets;
     std::map<QWidget*, QStringList> stacked;
-    for (const forms::Control* c : order) {
+    for (const forms::Control* c : forms::StackingOrder(table)) {
         QWidget* w = form->findChild<QWidget*>(QString::fromStdString(forms::ControlName(*c)));
         QVERIFY(w);
+        if (w->isHidden()) continue;  // hidden by the form, as the load dialog's field row
+        order.push_back(c);
         widgets.push_back(w);
         stacked[w->parentWidget()] << w->objectName();
     }

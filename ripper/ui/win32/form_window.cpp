@@ -176,6 +176,14 @@ void FormWindow::Create(HWND owner) {
     MakeControls();
 }
 
+void FormWindow::SetClientSize(int width, int height) {
+    RECT outer{0, 0, Scaled(forms::Px(width), dpi()), Scaled(forms::Px(height), dpi())};
+    ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)));
+    ::SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void FormWindow::MakeControls() {
     for (const forms::Control* control : MakingOrder(table_)) {
         const RECT place = ControlRect(table_, *control);

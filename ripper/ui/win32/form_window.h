@@ -48,6 +48,8 @@ public:
 
     // The control of that name (and index, in an array); nullptr when there is none.
     HWND Control(std::string_view name, int index = -1) const;
+    // Makes the inside of the window that size, in twips (the table's at first), where it stands.
+    void SetClientSize(int width, int height);
     // The table's entry of a control of this form; nullptr for any other window.
     const forms::Control* ControlOf(HWND control) const;
 

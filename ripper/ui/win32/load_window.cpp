@@ -8,6 +8,9 @@ namespace ripper::ui::win32 {
 namespace {
 
 constexpr UINT_PTR kSettleTimer = 1;  // restarted by every change of the file box
+// Posted when an item is picked in the kind list: the list's text is the item's only once the
+// notification has been handled.
+constexpr UINT kKindPicked = WM_APP + 1;
 
 }  // namespace
 
@@ -54,7 +57,46 @@ void LoadWindow::SetKindList(const std::vector<std::string>& items, int shown) {
     ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
 }
 
+HWND LoadWindow::FieldBox(forms::LoadField field) const {
+    return field == forms::LoadField::DiscImage ? Control("txtDisc")
+           : field == forms::LoadField::Rom     ? Control("txtRom")
+                                                : nullptr;
+}
+
+std::string LoadWindow::FieldText(forms::LoadField field) const {
+    const HWND box = FieldBox(field);
+    return box ? WindowText(box) : std::string();
+}
+
+void LoadWindow::SetFieldText(forms::LoadField field, const std::string& text) {
+    if (const HWND box = FieldBox(field))
+        ::SetWindowTextW(box, platform::win32::Widen(text).c_str());
+}
+
+void LoadWindow::ShowField(forms::LoadField field) {
+    const auto show = [this](const char* name, bool shown) {
+        ::ShowWindow(Control(name), shown ? SW_SHOWNA : SW_HIDE);
+    };
+    show("cmdDisc", field == forms::LoadField::DiscImage);
+    show("txtDisc", field == forms::LoadField::DiscImage);
+    show("cmdRom", field == forms::LoadField::Rom);
+    show("txtRom", field == forms::LoadField::Rom);
+    SetClientSize(table().width,
+                  table().height - (field == forms::LoadField::None ? forms::kLoadFieldRow : 0));
+}
+
 LRESULT LoadWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && lParam != 0 &&
+        reinterpret_cast<HWND>(lParam) == Control("cmbLoadAs")) {
+        if (HIWORD(wParam) == CBN_SELCHANGE)
+            ::PostMessageW(hwnd(), kKindPicked, 0, 0);
+        else if (HIWORD(wParam) == CBN_EDITCHANGE)
+            form_.KindTextChanged();
+    }
+    if (message == kKindPicked) {
+        form_.KindTextChanged();
+        return 0;
+    }
     if (message == WM_COMMAND && lParam != 0 &&
         reinterpret_cast<HWND>(lParam) == Control("txtFile")) {
         if (HIWORD(wParam) == EN_CHANGE)

@@ -28,6 +28,9 @@ public:
     void SetFileText(const std::string& text) override;
     std::string KindText() const override;
     void SetKindList(const std::vector<std::string>& items, int shown) override;
+    std::string FieldText(forms::LoadField field) const override;
+    void SetFieldText(forms::LoadField field, const std::string& text) override;
+    void ShowField(forms::LoadField field) override;
     void Close(bool loaded) override;
     platform::HDC ScreenSurface() override { return screen_; }
     void RepaintScreen() override;
@@ -41,6 +44,7 @@ protected:  // The close box and Escape end the showing as Close(false) does, wi
 
 private:
     void FileTextSettled();
+    HWND FieldBox(forms::LoadField field) const;
 
     forms::LoadForm form_;
     bool loaded_ = false;
