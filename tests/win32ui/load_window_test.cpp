@@ -11,7 +11,8 @@ TEST_F(Win32WindowTest, TheLoadDialogsControlsMatchItsTable) {
     vars.context.SaveStatePath = "C:\\somewhere\\state.gs1";
     ui::win32::LoadWindow load(vars);
     load.Open(main->hwnd());
-    CheckAgainstTable(load);
+    // No field row for the first kind: the dialog is shorter by it.
+    CheckAgainstTable(load, forms::LoadTable().height - forms::kLoadFieldRow);
     EXPECT_EQ(ui::win32::WindowText(load.Control("txtFile")), "C:\\somewhere\\state.gs1");
     const HWND kinds = load.Control("cmbLoadAs");
     ASSERT_EQ(::SendMessageW(kinds, CB_GETCOUNT, 0, 0), 5);
@@ -172,6 +173,51 @@ TEST_F(Win32WindowTest, AReopenedDialogShowsTheRememberedStatesKindAndAsks) {
         EXPECT_EQ(vars.context.Kind,
                   answer == platform::Answer::Yes ? LoadAs::Sonic2 : LoadAs::Sonic3);
     }
+}
+
+// The arrow keys in "Load as" move the field row with the kind: the disc image's for the CD kind,
+// the ROM's for a kind that keeps its layout there, none for the others, and the dialog grows by
+// the row; its buttons reach the form.
+TEST_F(Win32WindowTest, TheFieldRowFollowsTheKindPicked) {
+    const samples::TwoEightSample twoEight = samples::MakeTwoEightSample();
+    main = std::make_unique<ui::win32::MainWindow>(vars);
+    main->Open();
+    ui::win32::LoadWindow load(vars);
+    load.Open(main->hwnd());
+    ::ShowWindow(load.hwnd(), SW_SHOW);
+    const HWND kinds = load.Control("cmbLoadAs");
+    ASSERT_EQ(::SendMessageW(kinds, CB_GETCOUNT, 0, 0), 6);
+    ::SendMessageW(kinds, CB_SETCURSEL, 3, 0);
+    ::SetFocus(kinds);
+    const struct {
+        UINT key;
+        std::string kind;
+        const char* shown;  // the row's button, if any
+    } steps[] = {{VK_DOWN, "Sonic CD Save State", "cmdDisc"},
+                 {VK_DOWN, levelart::ItemText(twoEight.kind), "cmdRom"},
+                 {VK_UP, "Sonic CD Save State", "cmdDisc"},
+                 {VK_UP, "Sonic Crackers Save State", nullptr}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.kind);
+        Key(load.hwnd(), step.key);
+        Pump();
+        EXPECT_EQ(ui::win32::WindowText(kinds), step.kind);
+        for (const char* name : {"cmdDisc", "txtDisc", "cmdRom", "txtRom"}) {
+            const bool shown = step.shown && std::string(name).ends_with(step.shown + 3);
+            EXPECT_EQ(::IsWindowVisible(load.Control(name)) != FALSE, shown) << name;
+        }
+        RECT client;
+        ::GetClientRect(load.hwnd(), &client);
+        EXPECT_EQ(client.bottom,
+                  (forms::LoadTable().height - (step.shown ? 0 : forms::kLoadFieldRow)) / 15);
+        if (step.shown) CheckEveryControlIsSeen(load);
+    }
+    dialogs.files = {"C:\\discs\\sonic-cd.cue", "C:\\roms\\hack.bin"};
+    Click(load.Control("cmdDisc"));
+    Click(load.Control("cmdRom"));
+    EXPECT_EQ(ui::win32::WindowText(load.Control("txtDisc")), "C:\\discs\\sonic-cd.cue");
+    EXPECT_EQ(ui::win32::WindowText(load.Control("txtRom")), "C:\\roms\\hack.bin");
+    ::ShowWindow(load.hwnd(), SW_HIDE);
 }
 
 // Every control of the load dialog can be seen, over the main window.

@@ -176,14 +176,14 @@ std::string FocusedName(const FormWindow& form) {
     return c ? forms::ControlName(*c) : "(none)";
 }
 
-void CheckAgainstTable(FormWindow& form) {
+void CheckAgainstTable(FormWindow& form, int height) {
     const forms::FormTable& table = form.table();
     ASSERT_NE(form.hwnd(), nullptr);
     EXPECT_EQ(ui::win32::WindowText(form.hwnd()), table.caption);
     RECT client;
     ::GetClientRect(form.hwnd(), &client);
     EXPECT_EQ(client.right, table.width / 15) << table.name;
-    EXPECT_EQ(client.bottom, table.height / 15) << table.name;
+    EXPECT_EQ(client.bottom, (height < 0 ? table.height : height) / 15) << table.name;
     const LONG style = ::GetWindowLongW(form.hwnd(), GWL_STYLE);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) << table.name;
 
@@ -247,8 +247,12 @@ void CheckAgainstTable(FormWindow& form) {
         }
     }
 
-    // Tab and Shift+Tab walk the tab stops in the table's order, round to the start.
-    const std::vector<const forms::Control*> stops = TabStops(table);
+    // Tab and Shift+Tab walk the tab stops in the table's order, round to the start, past the
+    // controls the form hides.
+    std::vector<const forms::Control*> stops = TabStops(table);
+    std::erase_if(stops, [&form](const forms::Control* c) {
+        return !(::GetWindowLongW(form.Control(c->name, c->index), GWL_STYLE) & WS_VISIBLE);
+    });
     ASSERT_FALSE(stops.empty());
     ::ShowWindow(form.hwnd(), SW_SHOW);
     ::SetForegroundWindow(form.hwnd());
@@ -392,6 +396,7 @@ void CheckEveryControlIsSeen(const FormWindow& form) {
     for (const forms::Control* c : order) {
         const HWND control = form.Control(c->name, c->index);
         ASSERT_NE(control, nullptr) << forms::ControlName(*c);
+        if (!::IsWindowVisible(control)) continue;  // hidden by the form (the load dialog's row)
         std::vector<RECT> above = over;
         for (HWND own = ::GetWindow(control, GW_CHILD); own != nullptr;
              own = ::GetWindow(own, GW_HWNDNEXT)) {

@@ -133,7 +133,7 @@ std::string FocusedName(const FormWindow& form);
 
 // Every control of the table and no other, as the right class with the right style, caption,
 // place, font and range; the form's title and size; the Tab key's order, both ways round.
-void CheckAgainstTable(FormWindow& form);
+void CheckAgainstTable(FormWindow& form, int height = -1);
 
 // The colours of a captured area, as the pixels of a window show them.
 std::vector<std::uint32_t> Area(const WindowPixels& shot, const RECT& r);
