@@ -41,7 +41,7 @@ inline constexpr double kBlankShareNotice = 0.25;
 // The share of empty 16x16 tiles from which the notice speaks. A whole level's large tiles name
 // few or none (in states saved in play in 36 levels of Sonic 1, 2 and 3, at most 8 of 638,
 // 1.3%); a state saved in Sonic 3's Angel Island intro, before the game loads the zone's main
-// 16x16 tiles, a fifth (147 of 746), though no pattern they name is blank; one saved in a Sonic
+// 16x16 tiles, a fifth (147 of 746), while almost no pattern is blank; one saved in a Sonic
 // 2 title card while the game fills the table, 37% to 47%.
 inline constexpr double kEmptyTileShareNotice = 0.1;
 
