@@ -7,6 +7,8 @@ namespace ripper::levelart {
 
 namespace {
 
+// A 16x16 tile none of whose mappings names a pattern other than 0: not loaded yet, when a large
+// tile names it.
 bool Empty(const Tile16x16& tile) {
     for (const TileMapping& m : tile.Mappings)
         if (m.Tile > 0 && m.Tile < kTiles8x8) return false;
