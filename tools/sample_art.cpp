@@ -359,6 +359,13 @@ std::unique_ptr<LevelArt> MakeStillLoadingArt() {
     return art;
 }
 
+std::unique_ptr<LevelArt> MakeTilesStillLoadingArt() {
+    std::unique_ptr<LevelArt> art = MakeSampleArt();
+    for (int t = kSolidTiles; t < kSolidTiles + 4 * 16; ++t)  // every line and colour
+        art->Tiles16x16[t] = {};
+    return art;
+}
+
 std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind) {
     std::vector<std::uint8_t> out(kSaveStateBytes, 0);
     const levelart::TableBlocks& where = levelart::BlocksOf(kind);

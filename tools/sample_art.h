@@ -36,6 +36,10 @@ std::unique_ptr<LevelArt> MakeSampleArt();
 // The sample art as a state saved while the game was still loading the level holds it: the
 // first eight solid patterns, which fill most of the capitals, not yet in the video RAM (blank).
 std::unique_ptr<LevelArt> MakeStillLoadingArt();
+// The sample art as a state saved before the game loaded the last of the level's 16x16 tiles
+// holds it: every pattern there, but the tiles of one colour (kSolidTiles on), which some large
+// tiles name, still empty.
+std::unique_ptr<LevelArt> MakeTilesStillLoadingArt();
 
 // The length of the sample save states: every block of every kind fits.
 inline constexpr std::uint32_t kSaveStateBytes = 0x22478;

@@ -7,6 +7,21 @@ namespace ripper::levelart {
 
 namespace {
 
+// A 16x16 tile none of whose mappings names a pattern other than 0: not loaded yet, when a large
+// tile names it.
+bool Empty(const Tile16x16& tile) {
+    for (const TileMapping& m : tile.Mappings)
+        if (m.Tile > 0 && m.Tile < kTiles8x8) return false;
+    return true;
+}
+
+// Marks the 16x16 tiles other than 0 that the large tile names.
+template <int N>
+void MarkNamed(const LargeTile<N>& tile, std::array<bool, kTiles16x16>& named) {
+    for (const ChunkEntry& entry : tile.Entries)
+        if (entry.Tile > 0 && entry.Tile < kTiles16x16) named[entry.Tile] = true;
+}
+
 template <int N>
 bool MostlyBlank(const LargeTile<N>& tile, const LevelArt& art,
                  const std::array<bool, kTiles8x8>& blank, bool& namesPatterns) {
@@ -39,24 +54,50 @@ ArtLoadFigures MeasureArtLoad(const LevelArt& art, const LevelLayout& layout, Lo
         namesPatterns[t] = names;
     }
     ArtLoadFigures figures;
+    std::array<bool, kLargeTiles> used{};
     for (const LayoutPlane* plane : {&layout.foreground, &layout.background})
         for (std::uint8_t cell : plane->cells) {
             if (cell == 0) continue;  // an empty cell in every kind's layout
             const int tile = LargeTileOf(kind, cell);
-            if (tile < 0 || tile >= kLargeTiles || !namesPatterns[tile]) continue;
+            if (tile < 0 || tile >= kLargeTiles) continue;
+            used[tile] = true;
+            if (!namesPatterns[tile]) continue;
             ++figures.cells;
             figures.blankCells += mostlyBlank[tile];
         }
+    // The 16x16 tiles the used large tiles name, whether or not those name patterns yet.
+    std::array<bool, kTiles16x16> named{};
+    for (int t = 0; t < kLargeTiles; ++t) {
+        if (!used[t]) continue;
+        if (Fills256x256(kind))
+            MarkNamed(art.Tiles256x256[t], named);
+        else
+            MarkNamed(art.Tiles128x128[t], named);
+    }
+    for (int t = 0; t < kTiles16x16; ++t) {
+        if (!named[t]) continue;
+        ++figures.tiles;
+        figures.emptyTiles += Empty(art.Tiles16x16[t]);
+    }
     return figures;
 }
 
 std::optional<std::string> ArtNotLoadedNotice(const ArtLoadFigures& figures) {
-    if (figures.cells == 0 || figures.BlankShare() < kBlankShareNotice) return std::nullopt;
-    const int percent = static_cast<int>(std::lround(100 * figures.BlankShare()));
-    return "The level's art may not be all loaded yet: in " + std::to_string(percent) +
-           "% of the level's cells the tiles name patterns that are still blank. The save state "
-           "may have been saved while the game was loading the level (an intro, a title card); "
-           "one saved later in the level rips whole.";
+    const auto percent = [](double share) {
+        return std::to_string(static_cast<int>(std::lround(100 * share)));
+    };
+    std::string what;
+    if (figures.cells > 0 && figures.BlankShare() >= kBlankShareNotice)
+        what = "in " + percent(figures.BlankShare()) +
+               "% of the level's cells the tiles name patterns that are still blank";
+    else if (figures.tiles > 0 && figures.EmptyTileShare() >= kEmptyTileShareNotice)
+        what = percent(figures.EmptyTileShare()) +
+               "% of the 16x16 tiles that the level's large tiles name are still empty";
+    else
+        return std::nullopt;
+    return "The level's art may not be all loaded yet: " + what +
+           ". The save state may have been saved while the game was loading the level (an "
+           "intro, a title card); one saved later in the level rips whole.";
 }
 
 std::optional<std::string> ArtNotLoadedNotice(std::span<const std::uint8_t> state,
