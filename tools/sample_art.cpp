@@ -460,9 +460,7 @@ std::string SampleFileName(LoadAs kind) {
 
 namespace {
 
-std::string ShippedKindFile(const char* name) {
-    return std::string(RIPPER_SOURCE_KINDS) + "/" + name;
-}
+std::string ShippedKindFile(const char* name) { return ShippedKindsFolder() + "/" + name; }
 
 // The sample art as a state of the shipped kind file's kind, with the kind's own layout where it
 // keeps one in the RAM.
@@ -474,6 +472,8 @@ ShippedKindSample MakeShippedKindSample(const char* name, LoadAs builtIn) {
 }
 
 }  // namespace
+
+std::string ShippedKindsFolder() { return RIPPER_SOURCE_KINDS; }
 
 std::string TwoEightKindFile() { return ShippedKindFile("sonic1-two-eight.toml"); }
 

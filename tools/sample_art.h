@@ -51,7 +51,8 @@ std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind);
 
 // The level layout of a sample save state: its place in the file and its bytes as the kind keeps
 // them. The foreground spells KESTOVA in capitals over large tiles 1 to 7, the background
-// RIPPER over the same. None for SonicCrackers, whose layout is not known.
+// RIPPER over the same. None for a kind whose layout is not known (Sonic Crackers) or lies in the
+// ROM.
 struct SampleLayout {
     std::uint32_t offset = 0;
     std::vector<std::uint8_t> bytes;
@@ -89,8 +90,10 @@ TwoEightSample MakeTwoEightSample();
 // palette at $FFED00 and nothing where Sonic 3 keeps its palette.
 ShippedKindSample MakeSonic3ProtoSample();
 
-// The samples of every shipped kind file.
+// The samples of every shipped kind file, and the folder of those files (the source tree's
+// kinds/).
 std::vector<ShippedKindSample> MakeShippedKindSamples();
+std::string ShippedKindsFolder();
 
 // The water the Sonic 2 sample holds where the game keeps it, read by nothing but the composed
 // level: an underwater palette (the sample palette, bluer), the water level (a pixel row of the

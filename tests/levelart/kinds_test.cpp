@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -252,8 +254,10 @@ TEST(DecodeLargeTiles, TheEntryBitsAreTheKinds) {
 // places and shapes, and the same layout, from the RAM or from the ROM.
 TEST(ShippedKind, EachSampleIsItsKindAndReadsAsItsBuiltInSample) {
     const std::unique_ptr<LevelArt> made = samples::MakeSampleArt();
+    std::vector<std::string> files;
     for (const samples::ShippedKindSample& sample : samples::MakeShippedKindSamples()) {
         SCOPED_TRACE(sample.file);
+        files.push_back(sample.file);
         const std::vector<std::uint8_t> builtIn = samples::EncodeSaveState(*made, sample.builtIn);
         for (const auto& [state, kind] : {std::pair{&sample.state, sample.kind},
                                           std::pair{&builtIn, sample.builtIn}}) {
@@ -278,6 +282,15 @@ TEST(ShippedKind, EachSampleIsItsKindAndReadsAsItsBuiltInSample) {
         EXPECT_EQ(layout->background.cells, theirs->background.cells);
         EXPECT_EQ(LargeTileOf(sample.kind, 5), 5);
     }
+    // Every file shipped has its sample here.
+    std::vector<std::string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(samples::ShippedKindsFolder()))
+        if (entry.path().extension() == ".toml")
+            shipped.push_back(samples::ShippedKindsFolder() + "/" +
+                              entry.path().filename().string());
+    std::sort(shipped.begin(), shipped.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, shipped);
     EXPECT_EQ(ItemText(samples::MakeTwoEightSample().kind),
               std::string("Sonic 1 Two-Eight Save State"));
     EXPECT_EQ(ItemText(samples::MakeSonic3ProtoSample().kind),
