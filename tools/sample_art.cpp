@@ -246,9 +246,8 @@ void MakeCapital(Large& large, int letter) {
 std::uint8_t LayoutByte(LoadAs kind, int element) {
     const levelart::KindDescription& d = levelart::Describe(kind);
     const int first = d.firstLargeTile;
-    return static_cast<std::uint8_t>(d.layout == levelart::LayoutFormat::Sonic1
-                                         ? element - first + 1
-                                         : element - first);
+    return static_cast<std::uint8_t>(
+        d.layout == levelart::LayoutFormat::Sonic1 ? element - first + 1 : element - first);
 }
 
 // Cells of a plane: a word in capitals on its first row, large tiles 1 to 7 on its second.

@@ -65,7 +65,8 @@ TEST_F(KindFiles, EachShippedSampleRipsThroughItsFileAsItsBuiltInSample) {
             for (const std::string& arg :
                  {std::string("--kind-file"), sample.file, std::string("--out"), mine, hackState})
                 hack.push_back(arg);
-            if (!c.args.empty() && !hackRom.empty()) hack.insert(hack.end() - 1, {"--rom", hackRom});
+            if (!c.args.empty() && !hackRom.empty())
+                hack.insert(hack.end() - 1, {"--rom", hackRom});
             for (const std::string& arg :
                  {std::string("--kind"), levelart::Describe(sample.builtIn).shortName,
                   std::string("--out"), theirs, samples.Sample(sample.builtIn)})

@@ -259,11 +259,11 @@ TEST(ShippedKind, EachSampleIsItsKindAndReadsAsItsBuiltInSample) {
         SCOPED_TRACE(sample.file);
         files.push_back(sample.file);
         const std::vector<std::uint8_t> builtIn = samples::EncodeSaveState(*made, sample.builtIn);
-        for (const auto& [state, kind] : {std::pair{&sample.state, sample.kind},
-                                          std::pair{&builtIn, sample.builtIn}}) {
+        for (const auto& [state, kind] :
+             {std::pair{&sample.state, sample.kind}, std::pair{&builtIn, sample.builtIn}}) {
             const Recognition recognition = RecogniseKind(*state);
-            ASSERT_TRUE(recognition.kind) << recognition.scores[0].why << " / "
-                                          << recognition.scores[1].why;
+            ASSERT_TRUE(recognition.kind)
+                << recognition.scores[0].why << " / " << recognition.scores[1].why;
             EXPECT_EQ(*recognition.kind, kind) << ItemText(*recognition.kind);
         }
 
