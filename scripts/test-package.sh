@@ -61,7 +61,7 @@ expected=(usr/bin/ripper usr/bin/ripper-cli "$lib/ripper" "$lib/ripper-cli" "$li
           usr/share/man/man1/ripper.1.gz usr/share/doc/kestova-ripper/copyright
           usr/share/doc/kestova-ripper/README.md usr/share/doc/kestova-ripper/changelog.gz)
 for name in "${sample_names[@]}"; do expected+=("$samples/$name" "$lib/$name"); done
-expected+=("$lib/kinds/sonic1-two-eight.toml")
+expected+=("$lib/kinds/sonic1-two-eight.toml" "$lib/kinds/sonic3-proto-1103.toml")
 for size in "${icon_sizes[@]}"; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/kestova-ripper.png")
 done
@@ -161,8 +161,12 @@ done
 # The shipped kind files are found beside the installed programs.
 env -u LD_LIBRARY_PATH "$cli" kinds >"$scratch/kinds.out" 2>"$scratch/kinds.err" ||
     fail "ripper-cli kinds failed: $(cat "$scratch/kinds.err")"
-grep -qF "sonic1-two-eight: \"Sonic 1 Two-Eight Save State\" ($root/$lib/kinds/sonic1-two-eight.toml)" \
-    "$scratch/kinds.out" || fail "ripper-cli kinds does not list the shipped kind: $(cat "$scratch/kinds.out")"
+for shipped in 'sonic1-two-eight: "Sonic 1 Two-Eight Save State"' \
+               'sonic3-proto-1103: "Sonic 3 Prototype (November 1993) Save State"'; do
+    file=${shipped%%:*}.toml
+    grep -qF "$shipped ($root/$lib/kinds/$file)" "$scratch/kinds.out" ||
+        fail "ripper-cli kinds does not list the shipped $file: $(cat "$scratch/kinds.out")"
+done
 
 # The window program starts (its libraries and Qt's plugins are found) and keeps running until
 # it is stopped: status 124 is timeout's.

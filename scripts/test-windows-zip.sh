@@ -41,7 +41,7 @@ esac
 listing=$(cmake -E tar tf "$zip")
 expected=(ripper.exe ripper-cli.exe Vexbit.dll README.txt sample-sonic1.gs0 sample-sonic2.gs0
           sample-sonic3.gs0 sample-crackers.gs0 sample-cd.gs0 sample-cd.mmd
-          kinds/sonic1-two-eight.toml)
+          kinds/sonic1-two-eight.toml kinds/sonic3-proto-1103.toml)
 for name in "${expected[@]}"; do
     grep -qxF "$top/$name" <<<"$listing" || fail "the zip lacks $top/$name"
 done

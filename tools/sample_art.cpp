@@ -240,10 +240,14 @@ void MakeCapital(Large& large, int letter) {
         }
 }
 
-// The large-tile byte a layout holds for table element `element`: Sonic 1 numbers its chunks
-// from 1 with the table's element 1 first; Sonic CD from 1 with element 0 first.
+// The large-tile byte a layout holds for table element `element`: a layout of Sonic 1's format
+// numbers its chunks from 1 (Sonic 1 with the table's element 1 first, Sonic CD with element 0
+// first); the others name the element after the table's first.
 std::uint8_t LayoutByte(LoadAs kind, int element) {
-    return static_cast<std::uint8_t>(kind == LoadAs::SonicCD ? element + 1 : element);
+    const levelart::KindDescription& d = levelart::Describe(kind);
+    const int first = d.firstLargeTile;
+    return static_cast<std::uint8_t>(
+        d.layout == levelart::LayoutFormat::Sonic1 ? element - first + 1 : element - first);
 }
 
 // Cells of a plane: a word in capitals on its first row, large tiles 1 to 7 on its second.
@@ -285,9 +289,11 @@ void Put256x256(const LevelArt& art, std::vector<std::uint8_t>& out, std::size_t
 
 std::optional<SampleLayout> MakeSampleLayout(LoadAs kind) {
     const std::vector<std::vector<int>> planes[2] = {PlaneRows("KESTOVA"), PlaneRows("RIPPER")};
-    // Sonic 1 and CD: 8 rows of 0x40 foreground then 0x40 background bytes; Sonic 2: 16 rows of
-    // 0x80 and 0x80 (see levelart/level_layout.cpp for where each kind keeps it).
-    const auto interleaved = [&](std::uint32_t offset, int columns, int rows) {
+    const levelart::KindDescription& d = levelart::Describe(kind);
+    // Sonic 1's format (Sonic 1 and CD): 8 rows of 0x40 foreground then 0x40 background bytes;
+    // Sonic 2's: 16 rows of 0x80 and 0x80 (see levelart/level_layout.cpp).
+    const std::uint32_t offset = levelart::GensOffset(d.layoutAddress);
+    const auto interleaved = [&](int columns, int rows) {
         SampleLayout layout{offset, std::vector<std::uint8_t>(2u * columns * rows, 0)};
         for (int p = 0; p < 2; ++p)
             for (std::size_t r = 0; r < planes[p].size(); ++r)
@@ -296,34 +302,35 @@ std::optional<SampleLayout> MakeSampleLayout(LoadAs kind) {
                         LayoutByte(kind, planes[p][r][c]);
         return layout;
     };
-    switch (kind) {
-        case LoadAs::Sonic1:
-            return interleaved(0xC878, 0x40, 8);
-        case LoadAs::SonicCD:
-            return interleaved(0xC478, 0x40, 8);
-        case LoadAs::Sonic2:
-            return interleaved(0xA478, 0x80, 16);
-        case LoadAs::Sonic3: {
+    // A layout the RAM does not hold (in the ROM, or not known) has no sample here.
+    if (d.layoutRomPointer) return std::nullopt;
+    switch (d.layout) {
+        case levelart::LayoutFormat::Sonic1:
+            return interleaved(0x40, 8);
+        case levelart::LayoutFormat::Sonic2:
+            return interleaved(0x80, 16);
+        case levelart::LayoutFormat::Sonic3: {
             // A header of four words (columns and rows of each plane), 32 pairs of row pointers
-            // into RAM page $FFFF, then the rows from $8088 on.
-            SampleLayout layout{0xA478, std::vector<std::uint8_t>(0x1000, 0)};
+            // into the RAM's last 64 KB, then the rows ($8088 on, for a layout at $FF8000).
+            SampleLayout layout{offset, std::vector<std::uint8_t>(0x1000, 0)};
+            const unsigned base = d.layoutAddress & 0xFFFF;
             const int columns = 7, rows = 2;
             const unsigned header[4] = {columns, columns, rows, rows};
             for (int i = 0; i < 4; ++i) PutWord(layout.bytes, 2 * i, header[i]);
-            unsigned next = 0x8088;
-            const unsigned emptyRow = 0x8088 + 4 * columns;  // rows 2 on point at zeros
+            unsigned next = base + 8 + 4 * 32;
+            const unsigned emptyRow = next + 4 * columns;  // rows 2 on point at zeros
             for (int r = 0; r < 32; ++r)
                 for (int p = 0; p < 2; ++p) {
                     const unsigned row = r < rows ? next : emptyRow;
                     PutWord(layout.bytes, 8 + 4 * r + 2 * p, row);
                     if (r >= rows) continue;
                     for (std::size_t c = 0; c < planes[p][r].size(); ++c)
-                        layout.bytes[row - 0x8000 + c] = LayoutByte(kind, planes[p][r][c]);
+                        layout.bytes[row - base + c] = LayoutByte(kind, planes[p][r][c]);
                     next += columns;
                 }
             return layout;
         }
-        case LoadAs::SonicCrackers:
+        case levelart::LayoutFormat::None:
             break;
     }
     return std::nullopt;
@@ -457,14 +464,27 @@ std::string SampleFileName(LoadAs kind) {
     return {};
 }
 
-std::string TwoEightKindFile() {
-    return std::string(RIPPER_SOURCE_KINDS) + "/sonic1-two-eight.toml";
+namespace {
+
+std::string ShippedKindFile(const char* name) { return ShippedKindsFolder() + "/" + name; }
+
+// The sample art as a state of the shipped kind file's kind, with the kind's own layout where it
+// keeps one in the RAM.
+ShippedKindSample MakeShippedKindSample(const char* name, LoadAs builtIn) {
+    const std::string file = ShippedKindFile(name);
+    const Result<LoadAs> kind = levelart::RunKinds().AddFile(file);
+    if (!kind) std::abort();  // the shipped files are tested to read
+    return {*kind, EncodeSaveState(*MakeSampleArt(), *kind), {}, file, builtIn};
 }
 
+}  // namespace
+
+std::string ShippedKindsFolder() { return RIPPER_SOURCE_KINDS; }
+
+std::string TwoEightKindFile() { return ShippedKindFile("sonic1-two-eight.toml"); }
+
 TwoEightSample MakeTwoEightSample() {
-    const Result<LoadAs> kind = levelart::RunKinds().AddFile(TwoEightKindFile());
-    if (!kind) std::abort();  // the shipped file is tested to read
-    TwoEightSample sample{*kind, EncodeSaveState(*MakeSampleArt(), *kind), {}};
+    TwoEightSample sample = MakeShippedKindSample("sonic1-two-eight.toml", LoadAs::Sonic2);
     // The pointers to the foreground's and the background's first rows, at $FFA400 and $FFA404.
     const std::pair<std::uint32_t, std::uint32_t> pointers[] = {{0xFFA400, kTwoEightLayout},
                                                                 {0xFFA404, kTwoEightLayout + 0x80}};
@@ -480,6 +500,14 @@ TwoEightSample MakeTwoEightSample() {
     const std::vector<std::uint8_t> layout = MakeSampleLayout(LoadAs::Sonic2)->bytes;
     std::copy(layout.begin(), layout.end(), sample.rom.begin() + kTwoEightLayout);
     return sample;
+}
+
+ShippedKindSample MakeSonic3ProtoSample() {
+    return MakeShippedKindSample("sonic3-proto-1103.toml", LoadAs::Sonic3);
+}
+
+std::vector<ShippedKindSample> MakeShippedKindSamples() {
+    return {MakeTwoEightSample(), MakeSonic3ProtoSample()};
 }
 
 levelart::PalleteTable SampleUnderwaterPallete() {

@@ -55,7 +55,8 @@ std::vector<std::uint8_t> EncodeSaveState(const LevelArt& art, LoadAs kind);
 
 // The level layout of a sample save state: its place in the file and its bytes as the kind keeps
 // them. The foreground spells KESTOVA in capitals over large tiles 1 to 7, the background
-// RIPPER over the same. None for SonicCrackers, whose layout is not known.
+// RIPPER over the same. None for a kind whose layout is not known (Sonic Crackers) or lies in the
+// ROM.
 struct SampleLayout {
     std::uint32_t offset = 0;
     std::vector<std::uint8_t> bytes;
@@ -69,19 +70,34 @@ std::vector<std::uint8_t> EncodeMmd(const LevelArt& art);
 std::string SampleFileName(LoadAs kind);
 inline constexpr const char* kSampleMmdName = "sample-cd.mmd";
 
-// Sonic 1 with 128x128 large tiles, as the Two-Eight disassembly builds it: the kind of the
-// shipped kind file (added to the run's kinds), a save state of the sample art in its shape, and
-// the ROM that holds its layout (the Sonic 2 sample's, at kTwoEightLayout) where the state's RAM
-// says.
-struct TwoEightSample {
+// The sample of a kind file shipped in kinds/: its kind (added to the run's kinds), a save state
+// of the sample art in the kind's shape, and, for a kind that keeps its layout in the ROM, the
+// ROM that holds it where the state's RAM says. Each holds the art and the layout of the sample
+// of one built-in kind, in its own places: ripped, it gives that sample's files.
+struct ShippedKindSample {
     LoadAs kind;
     std::vector<std::uint8_t> state;
-    std::vector<std::uint8_t> rom;
+    std::vector<std::uint8_t> rom;  // empty for a layout in the RAM
+    std::string file;               // the kind file's path (in the source tree's kinds/)
+    LoadAs builtIn;                 // the built-in kind whose sample it rips as
 };
+
+// Sonic 1 with 128x128 large tiles, as the Two-Eight disassembly builds it, holding the Sonic 2
+// sample's art, and its layout in the ROM at kTwoEightLayout.
+using TwoEightSample = ShippedKindSample;
 inline constexpr std::uint32_t kTwoEightLayout = 0x12340;
 // The shipped kind file's path (in the source tree's kinds/).
 std::string TwoEightKindFile();
 TwoEightSample MakeTwoEightSample();
+
+// The Sonic 3 prototype of November 1993, holding the Sonic 3 sample's art and layout: the
+// palette at $FFED00 and nothing where Sonic 3 keeps its palette.
+ShippedKindSample MakeSonic3ProtoSample();
+
+// The samples of every shipped kind file, and the folder of those files (the source tree's
+// kinds/).
+std::vector<ShippedKindSample> MakeShippedKindSamples();
+std::string ShippedKindsFolder();
 
 // The water the Sonic 2 sample holds where the game keeps it, read by nothing but the composed
 // level: an underwater palette (the sample palette, bluer), the water level (a pixel row of the

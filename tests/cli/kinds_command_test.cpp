@@ -23,6 +23,12 @@ Outcome Cli(const std::vector<std::string>& args) { return testing::Run(RunComma
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 class KindFiles : public ::testing::Test {
 protected:
     testing::SampleFolder samples;
@@ -33,9 +39,9 @@ protected:
     const std::string kindFile = samples::TwoEightKindFile();
 };
 
-// The sample holds the Sonic 2 sample's art and layout in the Two-Eight shape: every file is the
-// Sonic 2 sample's.
-TEST_F(KindFiles, TheTwoEightSampleRipsThroughItsShippedFileAsTheSonic2Sample) {
+// Each shipped kind file's sample holds a built-in sample's art and layout in the kind's shape:
+// recognised as its kind through its file, every file it rips is that built-in sample's.
+TEST_F(KindFiles, EachShippedSampleRipsThroughItsFileAsItsBuiltInSample) {
     const struct {
         std::vector<std::string> args;
         std::vector<std::string> files;
@@ -45,27 +51,35 @@ TEST_F(KindFiles, TheTwoEightSampleRipsThroughItsShippedFileAsTheSonic2Sample) {
         {{"level", "--format", "tmx"}, {"level.tmx", "level_chunks.png", "level_chunks.tsx"}},
     };
     int n = 0;
-    for (const auto& c : cases) {
-        const std::string mine = out / ("hack" + std::to_string(n)),
-                          theirs = out / ("sonic2-" + std::to_string(n++));
-        std::vector<std::string> hack = c.args, sonic2 = c.args;
-        for (const std::string& arg :
-             {std::string("--kind-file"), kindFile, std::string("--out"), mine, state})
-            hack.push_back(arg);
-        if (!c.args.empty()) hack.insert(hack.end() - 1, {"--rom", rom});
-        for (const std::string& arg :
-             {std::string("--kind"), std::string("sonic2"), std::string("--out"), theirs,
-              samples.Sample(LoadAs::Sonic2)})
-            sonic2.push_back(arg);
-        const Outcome ripped = Cli(hack);
-        ASSERT_EQ(ripped.status, 0) << ripped.err;
-        EXPECT_NE(ripped.err.find("recognised as a Sonic 1 Two-Eight save state"),
-                  std::string::npos)
-            << ripped.err;
-        ASSERT_EQ(Cli(sonic2).status, 0);
-        EXPECT_EQ(FolderEntries(mine), c.files);
-        for (const std::string& file : c.files)
-            EXPECT_EQ(ReadWholeFile(mine + "/" + file), ReadWholeFile(theirs + "/" + file)) << file;
+    for (const samples::ShippedKindSample& sample : samples::MakeShippedKindSamples()) {
+        SCOPED_TRACE(sample.file);
+        const std::string shortName = levelart::Describe(sample.kind).shortName;
+        const std::string hackState = samples.Write(shortName + ".gs0", sample.state);
+        const std::string hackRom =
+            sample.rom.empty() ? "" : samples.Write(shortName + ".bin", sample.rom);
+        const std::string said = "recognised as a " + levelart::Describe(sample.kind).name;
+        for (const auto& c : cases) {
+            const std::string mine = out / ("hack" + std::to_string(n)),
+                              theirs = out / ("builtin-" + std::to_string(n++));
+            std::vector<std::string> hack = c.args, builtIn = c.args;
+            for (const std::string& arg :
+                 {std::string("--kind-file"), sample.file, std::string("--out"), mine, hackState})
+                hack.push_back(arg);
+            if (!c.args.empty() && !hackRom.empty())
+                hack.insert(hack.end() - 1, {"--rom", hackRom});
+            for (const std::string& arg :
+                 {std::string("--kind"), levelart::Describe(sample.builtIn).shortName,
+                  std::string("--out"), theirs, samples.Sample(sample.builtIn)})
+                builtIn.push_back(arg);
+            const Outcome ripped = Cli(hack);
+            ASSERT_EQ(ripped.status, 0) << ripped.err;
+            EXPECT_NE(Lower(ripped.err).find(Lower(said)), std::string::npos) << ripped.err;
+            ASSERT_EQ(Cli(builtIn).status, 0);
+            EXPECT_EQ(FolderEntries(mine), c.files);
+            for (const std::string& file : c.files)
+                EXPECT_EQ(ReadWholeFile(mine + "/" + file), ReadWholeFile(theirs + "/" + file))
+                    << file;
+        }
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levelart/decoders.h"
@@ -245,10 +249,58 @@ TEST(DecodeLargeTiles, TheEntryBitsAreTheKinds) {
     }
 }
 
-TEST(ShippedKind, TheTwoEightSampleIsItsKindAndRipsAsTheSonic2Sample) {
+// Each shipped kind file's sample is recognised as its kind, over the built-in kind whose art it
+// holds (whose own sample stays that kind), and reads as that sample: the same art in the kind's
+// places and shapes, and the same layout, from the RAM or from the ROM.
+TEST(ShippedKind, EachSampleIsItsKindAndReadsAsItsBuiltInSample) {
+    const std::unique_ptr<LevelArt> made = samples::MakeSampleArt();
+    std::vector<std::string> files;
+    for (const samples::ShippedKindSample& sample : samples::MakeShippedKindSamples()) {
+        SCOPED_TRACE(sample.file);
+        files.push_back(sample.file);
+        const std::vector<std::uint8_t> builtIn = samples::EncodeSaveState(*made, sample.builtIn);
+        for (const auto& [state, kind] :
+             {std::pair{&sample.state, sample.kind}, std::pair{&builtIn, sample.builtIn}}) {
+            const Recognition recognition = RecogniseKind(*state);
+            ASSERT_TRUE(recognition.kind)
+                << recognition.scores[0].why << " / " << recognition.scores[1].why;
+            EXPECT_EQ(*recognition.kind, kind) << ItemText(*recognition.kind);
+        }
+
+        auto art = std::make_unique<LevelArt>();
+        ASSERT_TRUE(DecodeSaveState(sample.state, sample.kind, *art));
+        EXPECT_TRUE(art->Pallete == made->Pallete);
+        EXPECT_TRUE(art->Tiles16x16 == made->Tiles16x16);
+        EXPECT_TRUE(art->Tiles128x128 == made->Tiles128x128);
+
+        const Result<LevelLayout> layout =
+            ReadLevelLayout(sample.state, sample.kind, "s.gs0", sample.rom);
+        ASSERT_TRUE(layout) << layout.error().what;
+        const Result<LevelLayout> theirs = ReadLevelLayout(builtIn, sample.builtIn);
+        ASSERT_TRUE(theirs);
+        EXPECT_EQ(layout->foreground.cells, theirs->foreground.cells);
+        EXPECT_EQ(layout->background.cells, theirs->background.cells);
+        EXPECT_EQ(LargeTileOf(sample.kind, 5), 5);
+    }
+    // Every file shipped has its sample here.
+    std::vector<std::string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(samples::ShippedKindsFolder()))
+        if (entry.path().extension() == ".toml")
+            shipped.push_back(samples::ShippedKindsFolder() + "/" +
+                              entry.path().filename().string());
+    std::sort(shipped.begin(), shipped.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, shipped);
+    EXPECT_EQ(ItemText(samples::MakeTwoEightSample().kind),
+              std::string("Sonic 1 Two-Eight Save State"));
+    EXPECT_EQ(ItemText(samples::MakeSonic3ProtoSample().kind),
+              std::string("Sonic 3 Prototype (November 1993) Save State"));
+}
+
+// Read as Sonic 1's layout, the Two-Eight pointers at $FFA400 are a few cells; whatever their
+// bytes, they must not make Sonic 1 a near rival (a ROM layout at $0A1B90 names four chunks).
+TEST(ShippedKind, TheTwoEightLayoutPointersDoNotMakeSonic1ARival) {
     const samples::TwoEightSample sample = samples::MakeTwoEightSample();
-    // Read as Sonic 1's layout, the pointers at $FFA400 are a few cells; whatever their bytes,
-    // they must not make Sonic 1 a near rival (a ROM layout at $0A1B90 names four chunks).
     for (const std::uint32_t pointer : {samples::kTwoEightLayout, 0x0A1B90u}) {
         std::vector<std::uint8_t> state = sample.state;
         for (const std::uint32_t row : {pointer, pointer + 0x80}) {
@@ -261,26 +313,6 @@ TEST(ShippedKind, TheTwoEightSampleIsItsKindAndRipsAsTheSonic2Sample) {
                                       << " / " << recognition.scores[1].why;
         EXPECT_EQ(*recognition.kind, sample.kind) << ItemText(*recognition.kind);
     }
-    EXPECT_EQ(ItemText(sample.kind), std::string("Sonic 1 Two-Eight Save State"));
-
-    // The same art as the Sonic 2 sample, in Sonic 1's places and Sonic 2's entry format.
-    auto art = std::make_unique<LevelArt>();
-    ASSERT_TRUE(DecodeSaveState(sample.state, sample.kind, *art));
-    const std::unique_ptr<LevelArt> made = samples::MakeSampleArt();
-    EXPECT_TRUE(art->Pallete == made->Pallete);
-    EXPECT_TRUE(art->Tiles16x16 == made->Tiles16x16);
-    EXPECT_TRUE(art->Tiles128x128 == made->Tiles128x128);
-
-    // Its layout is the ROM's, where the RAM points.
-    const Result<LevelLayout> layout =
-        ReadLevelLayout(sample.state, sample.kind, "s.gs0", sample.rom);
-    ASSERT_TRUE(layout) << layout.error().what;
-    const Result<LevelLayout> sonic2 =
-        ReadLevelLayout(samples::EncodeSaveState(*made, LoadAs::Sonic2), LoadAs::Sonic2);
-    ASSERT_TRUE(sonic2);
-    EXPECT_EQ(layout->foreground.cells, sonic2->foreground.cells);
-    EXPECT_EQ(layout->background.cells, sonic2->background.cells);
-    EXPECT_EQ(LargeTileOf(sample.kind, 5), 5);
 }
 
 TEST(ShippedKind, ARomLayoutNeedsTheRightRom) {
