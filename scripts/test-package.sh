@@ -162,7 +162,7 @@ done
 env -u LD_LIBRARY_PATH "$cli" kinds >"$scratch/kinds.out" 2>"$scratch/kinds.err" ||
     fail "ripper-cli kinds failed: $(cat "$scratch/kinds.err")"
 for shipped in 'sonic1-two-eight: "Sonic 1 Two-Eight Save State"' \
-               'sonic3-proto-1103: "Sonic 3 Prototype (November 1993) Save State"'; do
+               'sonic3-proto-1103: "Sonic 3 Prototype Save State"'; do
     file=${shipped%%:*}.toml
     grep -qF "$shipped ($root/$lib/kinds/$file)" "$scratch/kinds.out" ||
         fail "ripper-cli kinds does not list the shipped $file: $(cat "$scratch/kinds.out")"

@@ -294,7 +294,7 @@ TEST(ShippedKind, EachSampleIsItsKindAndReadsAsItsBuiltInSample) {
     EXPECT_EQ(ItemText(samples::MakeTwoEightSample().kind),
               std::string("Sonic 1 Two-Eight Save State"));
     EXPECT_EQ(ItemText(samples::MakeSonic3ProtoSample().kind),
-              std::string("Sonic 3 Prototype (November 1993) Save State"));
+              std::string("Sonic 3 Prototype Save State"));
 }
 
 // Read as Sonic 1's layout, the Two-Eight pointers at $FFA400 are a few cells; whatever their

@@ -281,8 +281,9 @@ private slots:
     }
 
     // The form font is named, not left to the machine, and every caption of the three forms
-    // fits its control in it.
+    // fits its control in it, every kind's text, the shipped kind files' included, the kind list.
     void everyCaptionFitsItsControl() {
+        samples::MakeShippedKindSamples();  // the shipped kinds' texts in the kind list too
         ui::frmMain main(*vars);
         ui::frmLoad load(*vars);
         ui::frmAbout about;

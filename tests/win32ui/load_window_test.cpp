@@ -175,18 +175,22 @@ TEST_F(Win32WindowTest, AReopenedDialogShowsTheRememberedStatesKindAndAsks) {
     }
 }
 
-// The arrow keys in "Load as" move the field row with the kind: the disc image's for the CD kind,
+// The arrow keys in "Load as" move the field row with the kind (the shipped kinds in the list): the disc image's for the CD kind,
 // the ROM's for a kind that keeps its layout there, none for the others, and the dialog grows by
 // the row; its buttons reach the form.
 TEST_F(Win32WindowTest, TheFieldRowFollowsTheKindPicked) {
-    const samples::TwoEightSample twoEight = samples::MakeTwoEightSample();
+    const std::vector<samples::ShippedKindSample> shipped = samples::MakeShippedKindSamples();
+    const samples::ShippedKindSample& twoEight = shipped.at(0);
     main = std::make_unique<ui::win32::MainWindow>(vars);
     main->Open();
     ui::win32::LoadWindow load(vars);
     load.Open(main->hwnd());
     ::ShowWindow(load.hwnd(), SW_SHOW);
     const HWND kinds = load.Control("cmbLoadAs");
-    ASSERT_EQ(::SendMessageW(kinds, CB_GETCOUNT, 0, 0), 6);
+    ASSERT_EQ(::SendMessageW(kinds, CB_GETCOUNT, 0, 0), 5 + static_cast<LRESULT>(shipped.size()));
+    // Every shipped kind's text fits the list.
+    CheckCaptionFits(kinds, *forms::FindControl(forms::LoadTable(), "cmbLoadAs"),
+                     PlaceIn(load.hwnd(), kinds));
     ::SendMessageW(kinds, CB_SETCURSEL, 3, 0);
     ::SetFocus(kinds);
     const struct {
