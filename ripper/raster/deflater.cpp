@@ -14,7 +14,7 @@ namespace ripper::raster {
 
 namespace {
 
-constexpr std::int64_t kWindow = 32768;
+constexpr std::int64_t kWindow = kDeflateWindow;
 constexpr int kMaxMatch = 258;
 // The shortest repeat looked for, and the bytes hashed to find it.
 constexpr int kMinMatch = 6;

@@ -13,6 +13,9 @@
 
 namespace ripper::raster {
 
+// How far back a repeat may reach: the bytes the deflater looks back over.
+constexpr std::size_t kDeflateWindow = 32768;
+
 class Deflater {
 public:
     // Deflated bytes are handed to out as they are made, in order, some at a time.

@@ -28,6 +28,27 @@ std::uint32_t Crc(const std::uint8_t* bytes, std::size_t length) {
 
 const char kSignature[] = "\x89PNG\r\n\x1a\n";
 
+// The size of a stored byte as the choice weighs it: a difference of -3 weighs as much as 3.
+inline unsigned Weight(std::uint8_t b) { return b < 128 ? b : 256u - b; }
+
+// PNG's numbers of the filters a row is stored with.
+constexpr std::uint8_t kNone = 0, kSub = 1, kUp = 2;
+
+// The filter for a row, given the row above (zeros for the first): of None, Sub and Up, the one
+// whose stored bytes weigh least, None and then Sub where they weigh the same.
+std::uint8_t Choose(std::span<const std::uint8_t> row, std::span<const std::uint8_t> above) {
+    std::uint64_t none = 0, sub = 0, up = 0;
+    std::uint8_t left = 0;
+    for (std::size_t x = 0; x < row.size(); ++x) {
+        none += Weight(row[x]);
+        sub += Weight(static_cast<std::uint8_t>(row[x] - left));
+        up += Weight(static_cast<std::uint8_t>(row[x] - above[x]));
+        left = row[x];
+    }
+    if (none <= sub && none <= up) return kNone;
+    return sub <= up ? kSub : kUp;
+}
+
 }  // namespace
 
 struct PngEncoder::State {
@@ -36,7 +57,8 @@ struct PngEncoder::State {
     std::uint32_t height = 0;
     std::uint32_t rows = 0;  // rows taken so far
     RowFilter filter = RowFilter::None;
-    std::vector<std::uint8_t> row;  // the filter's byte, then the row as stored
+    std::vector<std::uint8_t> row;    // the filter's byte, then the row as stored
+    std::vector<std::uint8_t> above;  // with Adaptive, the row before as given (zeros at first)
     // One IDAT chunk: length and type, the deflated bytes, room for the check.
     std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kIdatBytes + 12);
     std::size_t chunkUsed = 0;  // deflated bytes in it
@@ -91,7 +113,7 @@ PngEncoder::PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalet
     }
     s.row.resize(std::size_t{width} + 1);
     s.deflater.emplace([&s](std::span<const std::uint8_t> bytes) { return s.Take(bytes); });
-    s.row[0] = filter == RowFilter::Sub ? 1 : 0;
+    if (filter == RowFilter::Adaptive) s.above.assign(width, 0);
 
     // Signature, IHDR, PLTE and tRNS in one go.
     std::uint8_t head[8 + 25 + 12 + 3 * 256 + 12 + 256];
@@ -137,13 +159,22 @@ Result<void> PngEncoder::Row(std::span<const std::uint8_t> indices) {
     if (indices.size() != s.width || s.rows == s.height)
         return Fail({{}, "The PNG encoder failed (a row that does not belong to the picture)."});
     std::uint8_t* stored = s.row.data() + 1;
-    if (s.filter == RowFilter::Sub) {
+    const std::uint8_t filter = s.filter == RowFilter::Adaptive ? Choose(indices, s.above)
+                                : s.filter == RowFilter::Sub    ? kSub
+                                                                : kNone;
+    s.row[0] = filter;
+    if (filter == kSub) {
         stored[0] = indices[0];
         for (std::size_t x = 1; x < indices.size(); ++x)
             stored[x] = static_cast<std::uint8_t>(indices[x] - indices[x - 1]);
+    } else if (filter == kUp) {
+        for (std::size_t x = 0; x < indices.size(); ++x)
+            stored[x] = static_cast<std::uint8_t>(indices[x] - s.above[x]);
     } else {
         std::memcpy(stored, indices.data(), indices.size());
     }
+    if (s.filter == RowFilter::Adaptive)
+        std::memcpy(s.above.data(), indices.data(), indices.size());
     const bool last = ++s.rows == s.height;
     if (!s.deflater->Write(s.row, last) || (last && !s.Flush())) return Fail(*s.sinkError);
     if (last) {
