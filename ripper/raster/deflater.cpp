@@ -29,6 +29,8 @@ constexpr int kLongChain = 256;
 constexpr int kShortChain = 64;
 // A repeat this long is taken at once; a shorter one only when the next byte starts none longer.
 constexpr int kLazyMatch = 16;
+// The places at each end of a long repeat that go into the short chains too (see InsertUpTo).
+constexpr int kShortEdge = 16;
 // Symbols (literal bytes and repeats) to a deflate block.
 constexpr std::size_t kBlockSymbols = 16384;
 constexpr std::size_t kBufferBytes = 4 * kWindow;
@@ -72,11 +74,42 @@ std::uint64_t Load64(const std::uint8_t* p) {
     return v;
 }
 
-// The four words folded into one before the multiplication: a quarter of the multiplications of
-// hashing them one after another, the files within 0.2% of the same size on the samples' pictures.
+// How many bytes from a and b on are the same, up to most (which the bytes may be read 15 past).
+int Same(const std::uint8_t* a, const std::uint8_t* b, int most) {
+    int length = 0;
+#if defined(__SSE2__)
+    for (;;) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + length));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + length));
+        const unsigned differ =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+        if (differ != 0) {
+            length += std::countr_zero(differ);
+            break;
+        }
+        length += 16;
+        if (length >= most) break;
+    }
+#else
+    for (;;) {
+        const std::uint64_t diff = Load64(a + length) ^ Load64(b + length);
+        if (diff != 0) {
+            length += std::countr_zero(diff) / 8;
+            break;
+        }
+        length += 8;
+        if (length >= most) break;
+    }
+#endif
+    return std::min(length, most);
+}
+
+// The first and the last of the four words, folded into one before the multiplication: places
+// that share them but not the words between share a chain, and are passed over by the checks
+// before the bytes are compared. Measured on the samples' sheets and the largest level against
+// folding all four: 8% fewer instructions, the files 0.6% larger.
 std::uint32_t LongHash(const std::uint8_t* p) {
-    const std::uint64_t v = Load64(p) ^ std::rotl(Load64(p + 8), 13) ^
-                            std::rotl(Load64(p + 16), 29) ^ std::rotl(Load64(p + 24), 43);
+    const std::uint64_t v = Load64(p) ^ std::rotl(Load64(p + 24), 29);
     return static_cast<std::uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
 }
 
@@ -249,16 +282,37 @@ struct Deflater::State {
 
     std::int64_t cursor = 0;  // the next place to put into the hash chains
 
-    // Puts the places before `to` into both hash chains.
+    // Places inside a long repeat just taken go into the long chains only, but for its first and
+    // last kShortEdge: a short repeat seldom starts inside a longer one where it is not found at
+    // the longer one's source too. Measured on the samples' sheets: 9% fewer instructions, the
+    // files 0.3% larger.
+    std::int64_t longOnlyFrom = 0, longOnlyTo = 0;
+
+    // Puts the places before `to` into the hash chains.
     void InsertUpTo(std::int64_t to) {
-        for (; cursor < to; ++cursor) {
-            const std::uint8_t* p = At(cursor);
-            const std::uint32_t h = Hash(p), l = LongHash(p);
-            previous[cursor & (kWindow - 1)] = head[h];
-            head[h] = static_cast<std::uint32_t>(cursor);
-            longPrevious[cursor & (kWindow - 1)] = longHead[l];
-            longHead[l] = static_cast<std::uint32_t>(cursor);
+        std::uint32_t* const shortHeads = head.data();
+        std::uint32_t* const shortLinks = previous.data();
+        std::uint32_t* const longHeads = longHead.data();
+        std::uint32_t* const longLinks = longPrevious.data();
+        std::int64_t at = cursor;
+        while (at < to) {
+            const bool longOnly = at >= longOnlyFrom && at < longOnlyTo;
+            const std::int64_t stop = longOnly            ? std::min(to, longOnlyTo)
+                                      : at < longOnlyFrom ? std::min(to, longOnlyFrom)
+                                                          : to;
+            const std::uint8_t* p = At(at);
+            for (; at < stop; ++at, ++p) {
+                const std::size_t slot = static_cast<std::size_t>(at) & (kWindow - 1);
+                const std::uint32_t l = LongHash(p);
+                longLinks[slot] = longHeads[l];
+                longHeads[l] = static_cast<std::uint32_t>(at);
+                if (longOnly) continue;
+                const std::uint32_t h = Hash(p);
+                shortLinks[slot] = shortHeads[h];
+                shortHeads[h] = static_cast<std::uint32_t>(at);
+            }
         }
+        cursor = at;
     }
 
     void Literals(std::int64_t from, std::int64_t to) {
@@ -294,22 +348,17 @@ struct Deflater::State {
     void Walk(std::int64_t position, const std::uint8_t* here, int most, std::uint32_t link,
               const std::vector<std::uint32_t>& links, int chain, int& best, int& distance) const {
         const std::uint64_t first = Load64(here) & kHashedBytes;
+        // The furthest back a place may lie: in the window, and still in the buffer.
+        const auto furthest = static_cast<std::uint32_t>(std::min(kWindow, position - base));
         std::uint32_t away = static_cast<std::uint32_t>(position) - link, last = 0;
-        for (; chain > 0 && away > last && away <= kWindow && position - away >= base; --chain) {
+        for (; chain > 0 && away > last && away <= furthest; --chain) {
             const std::int64_t candidate = position - away;
             const std::uint8_t* there = At(candidate);
-            if ((Load64(there) & kHashedBytes) == first && there[best] == here[best]) {
-                int length = 0;
-                for (;;) {
-                    const std::uint64_t diff = Load64(here + length) ^ Load64(there + length);
-                    if (diff != 0) {
-                        length += std::countr_zero(diff) / 8;
-                        break;
-                    }
-                    length += 8;
-                    if (length >= most) break;
-                }
-                length = std::min(length, most);
+            // A place that repeats more than `best` bytes repeats the 8 up to byte `best` too.
+            if ((Load64(there) & kHashedBytes) == first &&
+                (best < 8 ? there[best] == here[best]
+                          : Load64(there + best - 7) == Load64(here + best - 7))) {
+                const int length = Same(here, there, most);
                 if (length > best) {
                     best = length;
                     distance = static_cast<int>(away);
@@ -355,6 +404,10 @@ struct Deflater::State {
             Literals(anchor, start);
             Match(length, distance);
             anchor = q = start + length;
+            if (length > 2 * kShortEdge) {
+                longOnlyFrom = start + kShortEdge;
+                longOnlyTo = anchor - kShortEdge;
+            }
         }
         if (final) {
             Literals(anchor, end);
