@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,21 +32,66 @@ std::uint32_t Crc(const std::uint8_t* bytes, std::size_t length) {
 
 const char kSignature[] = "\x89PNG\r\n\x1a\n";
 
-// The size of a stored byte as the choice weighs it: a difference of -3 weighs as much as 3.
-inline unsigned Weight(std::uint8_t b) { return b < 128 ? b : 256u - b; }
-
 // PNG's numbers of the filters a row is stored with.
 constexpr std::uint8_t kNone = 0, kSub = 1, kUp = 2;
 
+// out[x] = bytes[x] - from[x]: a row stored as differences (from the byte on its left or above).
+void Difference(std::span<const std::uint8_t> bytes, const std::uint8_t* from, std::uint8_t* out) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= bytes.size(); x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_sub_epi8(a, b));
+    }
+#endif
+    for (; x < bytes.size(); ++x) out[x] = static_cast<std::uint8_t>(bytes[x] - from[x]);
+}
+
 // The filter for a row, given the row above (zeros for the first): of None, Sub and Up, the one
-// whose stored bytes weigh least, None and then Sub where they weigh the same.
+// whose stored bytes weigh least, each byte as much as its distance from 0 (a difference of -3 as
+// much as 3); None and then Sub where they weigh the same. 16 bytes at a time where the processor
+// has SSE2: one byte at a time, the choice cost more than deflating the rows.
 std::uint8_t Choose(std::span<const std::uint8_t> row, std::span<const std::uint8_t> above) {
+    const auto weight = [](std::uint8_t b) -> unsigned { return b < 128 ? b : 256u - b; };
     std::uint64_t none = 0, sub = 0, up = 0;
+    std::size_t x = 0;
     std::uint8_t left = 0;
-    for (std::size_t x = 0; x < row.size(); ++x) {
-        none += Weight(row[x]);
-        sub += Weight(static_cast<std::uint8_t>(row[x] - left));
-        up += Weight(static_cast<std::uint8_t>(row[x] - above[x]));
+#if defined(__SSE2__)
+    if (row.size() >= 17) {
+        const __m128i zero = _mm_setzero_si128();
+        // min(b, -b) is b's distance from 0 as a byte; the sums of 16 of them fit in 16 bits.
+        const auto weights = [&](__m128i b) {
+            return _mm_sad_epu8(_mm_min_epu8(b, _mm_sub_epi8(zero, b)), zero);
+        };
+        __m128i sumNone = zero, sumSub = zero, sumUp = zero;
+        const std::uint8_t first = row[0];
+        none += weight(first);
+        sub += weight(first);
+        up += weight(static_cast<std::uint8_t>(first - above[0]));
+        for (x = 1; x + 16 <= row.size(); x += 16) {
+            const auto load = [](const std::uint8_t* p) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            };
+            const __m128i here = load(row.data() + x);
+            sumNone = _mm_add_epi64(sumNone, weights(here));
+            sumSub = _mm_add_epi64(sumSub, weights(_mm_sub_epi8(here, load(row.data() + x - 1))));
+            sumUp = _mm_add_epi64(sumUp, weights(_mm_sub_epi8(here, load(above.data() + x))));
+        }
+        const auto total = [](__m128i v) {
+            return static_cast<std::uint64_t>(_mm_cvtsi128_si32(v)) +
+                   static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+        };
+        none += total(sumNone);
+        sub += total(sumSub);
+        up += total(sumUp);
+        left = row[x - 1];
+    }
+#endif
+    for (; x < row.size(); ++x) {
+        none += weight(row[x]);
+        sub += weight(static_cast<std::uint8_t>(row[x] - left));
+        up += weight(static_cast<std::uint8_t>(row[x] - above[x]));
         left = row[x];
     }
     if (none <= sub && none <= up) return kNone;
@@ -165,11 +214,9 @@ Result<void> PngEncoder::Row(std::span<const std::uint8_t> indices) {
     s.row[0] = filter;
     if (filter == kSub) {
         stored[0] = indices[0];
-        for (std::size_t x = 1; x < indices.size(); ++x)
-            stored[x] = static_cast<std::uint8_t>(indices[x] - indices[x - 1]);
+        Difference(indices.subspan(1), indices.data(), stored + 1);
     } else if (filter == kUp) {
-        for (std::size_t x = 0; x < indices.size(); ++x)
-            stored[x] = static_cast<std::uint8_t>(indices[x] - s.above[x]);
+        Difference(indices, s.above.data(), stored);
     } else {
         std::memcpy(stored, indices.data(), indices.size());
     }
