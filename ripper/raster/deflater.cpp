@@ -301,13 +301,19 @@ struct Deflater::State {
                                       : at < longOnlyFrom ? std::min(to, longOnlyFrom)
                                                           : to;
             const std::uint8_t* p = At(at);
+            if (longOnly) {
+                for (; at < stop; ++at, ++p) {
+                    const std::uint32_t l = LongHash(p);
+                    longLinks[static_cast<std::size_t>(at) & (kWindow - 1)] = longHeads[l];
+                    longHeads[l] = static_cast<std::uint32_t>(at);
+                }
+                continue;
+            }
             for (; at < stop; ++at, ++p) {
                 const std::size_t slot = static_cast<std::size_t>(at) & (kWindow - 1);
-                const std::uint32_t l = LongHash(p);
+                const std::uint32_t l = LongHash(p), h = Hash(p);
                 longLinks[slot] = longHeads[l];
                 longHeads[l] = static_cast<std::uint32_t>(at);
-                if (longOnly) continue;
-                const std::uint32_t h = Hash(p);
                 shortLinks[slot] = shortHeads[h];
                 shortHeads[h] = static_cast<std::uint32_t>(at);
             }
@@ -351,9 +357,10 @@ struct Deflater::State {
         // The furthest back a place may lie: in the window, and still in the buffer.
         const auto furthest = static_cast<std::uint32_t>(std::min(kWindow, position - base));
         std::uint32_t away = static_cast<std::uint32_t>(position) - link, last = 0;
+        const auto place = static_cast<std::uint32_t>(position);
+        const std::uint32_t* const next = links.data();
         for (; chain > 0 && away > last && away <= furthest; --chain) {
-            const std::int64_t candidate = position - away;
-            const std::uint8_t* there = At(candidate);
+            const std::uint8_t* there = here - away;
             // A place that repeats more than `best` bytes repeats the 8 up to byte `best` too.
             if ((Load64(there) & kHashedBytes) == first &&
                 (best < 8 ? there[best] == here[best]
@@ -367,7 +374,7 @@ struct Deflater::State {
             }
             // Each link leads further back, unless it was overwritten by a later place.
             last = away;
-            away = static_cast<std::uint32_t>(position) - links[candidate & (kWindow - 1)];
+            away = place - next[(place - away) & (kWindow - 1)];
         }
     }
 
