@@ -1,7 +1,7 @@
 // A zlib stream (deflate with its two-byte header and Adler-32 check) made a piece at a time, for
 // the pixels of our PNG files. Its match finder looks for repeats of six bytes and more, with a
 // second hash on 32 bytes for the long repeats of pictures built of 8x8 patterns, and so comes
-// within a few percent of zlib's best level at a seventh of its time or less; its memory stays the
+// within a few percent of zlib's best level at a ninth of its instructions; its memory stays the
 // same whatever the length of the stream.
 #pragma once
 
