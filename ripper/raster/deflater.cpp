@@ -423,6 +423,40 @@ struct Deflater::State {
         next = anchor;
     }
 
+    // Takes the next bytes into the buffer, parsing what is there when it is full.
+    void Take(std::span<const std::uint8_t> bytes) {
+        while (!bytes.empty()) {
+            if (end - base == static_cast<std::int64_t>(kBufferBytes)) {
+                Parse(end - kMaxMatch, false);
+                const std::int64_t keep = std::max(base, next - 1 - kWindow);
+                std::memmove(buffer.get(), At(keep), static_cast<std::size_t>(end - keep));
+                base = keep;
+            }
+            const std::size_t n = std::min<std::size_t>(
+                bytes.size(), kBufferBytes - static_cast<std::size_t>(end - base));
+            std::memcpy(buffer.get() + (end - base), bytes.data(), n);
+            end += static_cast<std::int64_t>(n);
+            bytes = bytes.subspan(n);
+        }
+    }
+
+    // Parses and writes every byte taken, up to a whole byte: with the final block, or with an
+    // empty stored block after the last one, as zlib's sync flush does, so that what follows may
+    // be deflated on its own and joined on.
+    void End(bool final) {
+        Parse(end, true);
+        if (final || !symbols.empty()) Block(final);
+        if (!final) Put(0, 3);                          // not final, stored
+        if (bitCount > 0) Put(0, (40 - bitCount) % 8);  // up to the next whole byte
+        while (bitCount > 0) {
+            pending.push_back(static_cast<std::uint8_t>(bits));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+        if (!final)
+            for (const std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) pending.push_back(b);
+    }
+
     void Block(bool final) {
         literalFreq[256] = 1;
         std::array<std::uint8_t, kLiteralCodes> literalLengths{};
@@ -529,33 +563,38 @@ bool Deflater::Write(std::span<const std::uint8_t> bytes, bool last) {
         s.headerSent = true;
     }
     s.adler = Adler32(s.adler, bytes.data(), bytes.size());
-    while (!bytes.empty()) {
-        if (s.end - s.base == static_cast<std::int64_t>(kBufferBytes)) {
-            s.Parse(s.end - kMaxMatch, false);
-            const std::int64_t keep = std::max(s.base, s.next - 1 - kWindow);
-            std::memmove(s.buffer.get(), s.At(keep), static_cast<std::size_t>(s.end - keep));
-            s.base = keep;
-        }
-        const std::size_t n = std::min<std::size_t>(
-            bytes.size(), kBufferBytes - static_cast<std::size_t>(s.end - s.base));
-        std::memcpy(s.buffer.get() + (s.end - s.base), bytes.data(), n);
-        s.end += static_cast<std::int64_t>(n);
-        bytes = bytes.subspan(n);
-    }
+    s.Take(bytes);
     if (last) {
-        s.Parse(s.end, true);
-        s.Block(true);
-        if (s.bitCount > 0) s.Put(0, (40 - s.bitCount) % 8);  // up to the next whole byte
-        while (s.bitCount > 0) {
-            s.pending.push_back(static_cast<std::uint8_t>(s.bits));
-            s.bits >>= 8;
-            s.bitCount -= 8;
-        }
+        s.End(true);
         for (int shift = 24; shift >= 0; shift -= 8)
             s.pending.push_back(static_cast<std::uint8_t>(s.adler >> shift));
         s.Send(true);
     }
     return !s.failed;
+}
+
+std::uint32_t Adler32(std::uint32_t adler, std::span<const std::uint8_t> bytes) {
+    return Adler32(adler, bytes.data(), bytes.size());
+}
+
+std::vector<std::uint8_t> DeflatePiece(std::span<const std::uint8_t> before,
+                                       std::span<const std::uint8_t> piece, bool last) {
+    std::vector<std::uint8_t> out;
+    Deflater::State s;
+    s.out = [&out](std::span<const std::uint8_t> bytes) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return true;
+    };
+    s.symbols.reserve(kBlockSymbols);
+    // The bytes before are the window the piece's first repeats reach back into: they are put
+    // into the hash chains as the first repeat is looked for, and are not deflated again.
+    if (before.size() > static_cast<std::size_t>(kWindow)) before = before.last(kWindow);
+    std::memcpy(s.buffer.get(), before.data(), before.size());
+    s.end = s.next = static_cast<std::int64_t>(before.size());
+    s.Take(piece);
+    s.End(last);
+    s.Send(true);
+    return out;
 }
 
 }  // namespace ripper::raster

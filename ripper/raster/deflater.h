@@ -30,8 +30,21 @@ public:
     bool Write(std::span<const std::uint8_t> bytes, bool last);
 
 private:
+    friend std::vector<std::uint8_t> DeflatePiece(std::span<const std::uint8_t> before,
+                                                  std::span<const std::uint8_t> piece, bool last);
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// One piece of a deflated stream made on its own, so that the pieces of a stream may be made on
+// several threads and their bytes joined in order: deflate blocks (no zlib header or check) whose
+// repeats may reach back into `before`, the bytes of the stream just before the piece (its last
+// 32 KB). A piece that is not the last ends on a whole byte with an empty stored block, as zlib's
+// sync flush does; the last one ends with the final block.
+std::vector<std::uint8_t> DeflatePiece(std::span<const std::uint8_t> before,
+                                       std::span<const std::uint8_t> piece, bool last);
+
+// The Adler-32 check of the bytes, continued from adler (1 for none yet), as a zlib stream ends.
+std::uint32_t Adler32(std::uint32_t adler, std::span<const std::uint8_t> bytes);
 
 }  // namespace ripper::raster

@@ -6,10 +6,19 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "platform/files.h"
 #include "raster/deflater.h"
 
 namespace ripper::raster {
@@ -18,6 +27,24 @@ namespace {
 
 // The deflated bytes of one IDAT chunk.
 constexpr std::size_t kIdatBytes = 64 * 1024;
+
+// The rows' bytes deflated as one piece, and the most pieces an encoder has under way at once:
+// the memory of the pieces stays within some 2 MB a piece whatever the picture's size.
+constexpr std::size_t kPieceBytes = 512 * 1024;
+constexpr std::size_t kMostPieces = 8;
+
+// The threads deflating pieces of PNG files in the process, the encoders' own included: a piece is
+// given a thread of its own only while they are fewer than the processors, so that files written
+// side by side, a thread each, take none, and the last file left takes the processors freed.
+std::atomic<unsigned> gBusy{0};
+
+bool TakeSpareProcessor() {
+    static const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    unsigned busy = gBusy.load();
+    while (busy < processors)
+        if (gBusy.compare_exchange_weak(busy, busy + 1)) return true;
+    return false;
+}
 
 void PutBigEndian(std::uint8_t* out, std::uint32_t value) {
     out[0] = static_cast<std::uint8_t>(value >> 24);
@@ -79,8 +106,9 @@ std::uint8_t Choose(std::span<const std::uint8_t> row, std::span<const std::uint
             sumUp = _mm_add_epi64(sumUp, weights(_mm_sub_epi8(here, load(above.data() + x))));
         }
         const auto total = [](__m128i v) {
-            return static_cast<std::uint64_t>(_mm_cvtsi128_si32(v)) +
-                   static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+            std::uint64_t halves[2];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), v);
+            return halves[0] + halves[1];
         };
         none += total(sumNone);
         sub += total(sumSub);
@@ -112,7 +140,100 @@ struct PngEncoder::State {
     std::vector<std::uint8_t> chunk = std::vector<std::uint8_t>(kIdatBytes + 12);
     std::size_t chunkUsed = 0;  // deflated bytes in it
     std::optional<Error> sinkError;
-    std::optional<Deflater> deflater;
+
+    // The stored rows are deflated a piece at a time, each piece on a thread of its own while
+    // processors are spare, and their bytes joined in order.
+    std::uint32_t adler = 1;
+    std::vector<std::uint8_t> gathered;  // the piece being gathered
+    std::size_t left = 0;                // the rows' bytes not yet gathered
+    std::vector<std::uint8_t> before;    // the window's bytes before it
+    std::deque<std::future<std::vector<std::uint8_t>>> deflating;  // pieces in order
+    bool headerSent = false;
+
+    State() { ++gBusy; }  // the encoder's own thread
+    ~State() {
+        deflating.clear();  // waits for the helpers
+        --gBusy;
+    }
+
+    // The next stored bytes of the rows; with last, the stream is complete after them.
+    bool Deflate(std::span<const std::uint8_t> bytes, bool last) {
+        adler = Adler32(adler, bytes);
+        while (!bytes.empty()) {
+            if (gathered.empty()) gathered.reserve(std::min(kPieceBytes, left));
+            const std::size_t n = std::min(bytes.size(), kPieceBytes - gathered.size());
+            left -= n;
+            gathered.insert(gathered.end(), bytes.begin(), bytes.begin() + n);
+            bytes = bytes.subspan(n);
+            if (gathered.size() == kPieceBytes && !(bytes.empty() && last) && !Piece(false))
+                return false;
+        }
+        if (!last) return true;
+        if (!Piece(true)) return false;
+        std::uint8_t check[4];
+        PutBigEndian(check, adler);
+        return Take(check) && Flush();
+    }
+
+    // Deflates the gathered piece, on a helper thread while a processor is spare and the piece is
+    // not the last, and hands on the bytes of the pieces done, in order.
+    bool Piece(bool last) {
+        std::vector<std::uint8_t> piece;
+        piece.swap(gathered);
+        std::vector<std::uint8_t> window = before;
+        // The next piece's window: the last 32 KB of this one's window and bytes.
+        const std::size_t fromPiece = std::min(piece.size(), kDeflateWindow);
+        const std::size_t fromBefore = std::min(before.size(), kDeflateWindow - fromPiece);
+        std::vector<std::uint8_t> next(before.end() - fromBefore, before.end());
+        next.insert(next.end(), piece.end() - fromPiece, piece.end());
+        before.swap(next);
+
+        std::future<std::vector<std::uint8_t>> done;
+        if (!last && deflating.size() < kMostPieces && TakeSpareProcessor()) {
+            const auto job = std::make_shared<
+                const std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>>(
+                std::move(window), std::move(piece));
+            try {
+                // The signals that end the program are held back on the helper, which only
+                // deflates: they reach the threads that write files and those that wait.
+                const platform::WritingThreads held;
+                done = std::async(std::launch::async, [job] {
+                    const struct Release {
+                        ~Release() { --gBusy; }
+                    } release;
+                    return DeflatePiece(job->first, job->second, false);
+                });
+            } catch (const std::system_error&) {  // no thread: this one deflates the piece
+                --gBusy;
+                window = job->first;
+                piece = job->second;
+            } catch (...) {
+                --gBusy;
+                throw;
+            }
+        }
+        if (!done.valid()) {
+            std::promise<std::vector<std::uint8_t>> here;
+            here.set_value(DeflatePiece(window, piece, last));
+            done = here.get_future();
+        }
+        deflating.push_back(std::move(done));
+        // The pieces done are handed on; with the last, all of them; with too many under way, the
+        // first is waited for.
+        while (!deflating.empty() &&
+               (last || deflating.size() > kMostPieces ||
+                deflating.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+            const std::vector<std::uint8_t> bytes = deflating.front().get();
+            deflating.pop_front();
+            if (!headerSent) {
+                const std::uint8_t header[2] = {0x78, 0xDA};  // a 32 KB window, the most compressed
+                headerSent = true;
+                if (!Take(header)) return false;
+            }
+            if (!Take(bytes)) return false;
+        }
+        return true;
+    }
 
     // A chunk whose data lies at data + 8 with room for 4 bytes after it.
     Result<void> Emit(const char* type, std::uint8_t* data, std::size_t length) {
@@ -161,7 +282,7 @@ PngEncoder::PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalet
         return;
     }
     s.row.resize(std::size_t{width} + 1);
-    s.deflater.emplace([&s](std::span<const std::uint8_t> bytes) { return s.Take(bytes); });
+    s.left = (std::size_t{width} + 1) * height;
     if (filter == RowFilter::Adaptive) s.above.assign(width, 0);
 
     // Signature, IHDR, PLTE and tRNS in one go.
@@ -223,7 +344,7 @@ Result<void> PngEncoder::Row(std::span<const std::uint8_t> indices) {
     if (s.filter == RowFilter::Adaptive)
         std::memcpy(s.above.data(), indices.data(), indices.size());
     const bool last = ++s.rows == s.height;
-    if (!s.deflater->Write(s.row, last) || (last && !s.Flush())) return Fail(*s.sinkError);
+    if (!s.Deflate(s.row, last)) return Fail(*s.sinkError);
     if (last) {
         std::uint8_t end[12];
         if (Result<void> emitted = s.Emit("IEND", end, 0); !emitted)

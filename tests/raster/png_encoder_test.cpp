@@ -38,7 +38,8 @@ std::vector<std::string> ChunkTypes(const std::vector<std::uint8_t>& file) {
 
 // Pictures that reach past what the encoder holds at once: rows longer than the deflater's
 // window, deflated data longer than one chunk, many short rows, repeats longer than the longest
-// deflate takes; with each row filter, with and without transparency.
+// deflate takes, rows deflated as several pieces (on other threads where processors are spare);
+// with each row filter, with and without transparency.
 TEST(PngEncoder, ThePixelsAndThePaletteComeBackAsGiven) {
     struct Case {
         std::uint32_t width, height;
@@ -50,7 +51,8 @@ TEST(PngEncoder, ThePixelsAndThePaletteComeBackAsGiven) {
         {300, 900, 'n', 256, 0},  // some 270 KB deflated: several IDAT chunks
         {5, 20000, 'r', 64, 1},
         {1000, 300, 'r', 1, 0},   // one colour, repeated far past the longest repeat deflate takes
-        {256, 4096, 't', 64, 0},  // repeats near and far, past the deflater's window
+        {256, 4096, 't', 64, 0},  // repeats near and far, past the deflater's window; 3 pieces
+        {600000, 2, 'r', 64, 0},  // a row longer than a piece the encoder deflates on its own
     };
     for (const Case& c : cases)
         for (const RowFilter filter : {RowFilter::None, RowFilter::Sub, RowFilter::Adaptive}) {
