@@ -23,10 +23,10 @@ constexpr int kHashBits = 16;
 // where many share the first bytes; the short chains are walked only when it finds none as long.
 constexpr int kLongMatch = 32;
 // Places tried for each repeat, in the long chains and in the short ones. Measured on the samples'
-// sheets and level pictures: fewer long places leave the level pictures' long runs of one colour
-// 10% larger, more short ones cost time for little.
+// sheets and level pictures: fewer long places leave the sheets 2% to 5% larger; 64 short places
+// in place of 32 cost 8% more instructions of a Sonic 1 rip for files 0.7% smaller.
 constexpr int kLongChain = 256;
-constexpr int kShortChain = 64;
+constexpr int kShortChain = 32;
 // A repeat this long is taken at once; a shorter one only when the next byte starts none longer.
 constexpr int kLazyMatch = 16;
 // The places at each end of a long repeat that go into the short chains too (see InsertUpTo).
