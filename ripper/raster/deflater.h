@@ -1,7 +1,8 @@
-// A zlib stream (deflate with its two-byte header and Adler-32 check) made a piece at a time, for
-// the pixels of our PNG files. Its match finder looks for repeats of six bytes and more, with a
+// A zlib stream (deflate with its two-byte header and Adler-32 check) made a piece at a time, or
+// pieces of one deflated on their own and joined, as the PNG encoder deflates its rows on several
+// threads (DeflatePiece). The match finder looks for repeats of six bytes and more, with a
 // second hash on 32 bytes for the long repeats of pictures built of 8x8 patterns, and so comes
-// within a few percent of zlib's best level at a ninth of its instructions; its memory stays the
+// within a few percent of zlib's best level at an eighth of its instructions; its memory stays the
 // same whatever the length of the stream.
 #pragma once
 

@@ -1,5 +1,6 @@
 // Indexed PNG files (colour type 3, 8 bits per pixel) encoded a row at a time into a sink, the
-// same on every system: the chunks written here, the rows deflated by our Deflater.
+// same on every system: the chunks written here, the rows deflated by our deflater in pieces of
+// 512 KB, on threads of their own while processors are spare (see DeflatePiece).
 #pragma once
 
 #include <array>
