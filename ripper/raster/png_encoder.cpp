@@ -145,7 +145,7 @@ struct PngEncoder::State {
     // processors are spare, and their bytes joined in order.
     std::uint32_t adler = 1;
     std::vector<std::uint8_t> gathered;  // the piece being gathered
-    std::size_t left = 0;                // the rows' bytes not yet gathered
+    std::uint64_t left = 0;              // the rows' bytes not yet gathered
     std::vector<std::uint8_t> before;    // the window's bytes before it
     std::deque<std::future<std::vector<std::uint8_t>>> deflating;  // pieces in order
     bool headerSent = false;
@@ -160,7 +160,9 @@ struct PngEncoder::State {
     bool Deflate(std::span<const std::uint8_t> bytes, bool last) {
         adler = Adler32(adler, bytes);
         while (!bytes.empty()) {
-            if (gathered.empty()) gathered.reserve(std::min(kPieceBytes, left));
+            if (gathered.empty())
+                gathered.reserve(
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kPieceBytes, left)));
             const std::size_t n = std::min(bytes.size(), kPieceBytes - gathered.size());
             left -= n;
             gathered.insert(gathered.end(), bytes.begin(), bytes.begin() + n);
@@ -282,7 +284,7 @@ PngEncoder::PngEncoder(std::uint32_t width, std::uint32_t height, const PngPalet
         return;
     }
     s.row.resize(std::size_t{width} + 1);
-    s.left = (std::size_t{width} + 1) * height;
+    s.left = (std::uint64_t{width} + 1) * height;
     if (filter == RowFilter::Adaptive) s.above.assign(width, 0);
 
     // Signature, IHDR, PLTE and tRNS in one go.
