@@ -589,7 +589,7 @@ std::vector<std::uint8_t> DeflatePiece(std::span<const std::uint8_t> before,
     // The bytes before are the window the piece's first repeats reach back into: they are put
     // into the hash chains as the first repeat is looked for, and are not deflated again.
     if (before.size() > static_cast<std::size_t>(kWindow)) before = before.last(kWindow);
-    std::memcpy(s.buffer.get(), before.data(), before.size());
+    if (!before.empty()) std::memcpy(s.buffer.get(), before.data(), before.size());
     s.end = s.next = static_cast<std::int64_t>(before.size());
     s.Take(piece);
     s.End(last);
