@@ -14,7 +14,7 @@ namespace ripper::raster {
 
 namespace {
 
-constexpr std::int64_t kWindow = 32768;
+constexpr std::int64_t kWindow = kDeflateWindow;
 constexpr int kMaxMatch = 258;
 // The shortest repeat looked for, and the bytes hashed to find it.
 constexpr int kMinMatch = 6;
@@ -23,12 +23,14 @@ constexpr int kHashBits = 16;
 // where many share the first bytes; the short chains are walked only when it finds none as long.
 constexpr int kLongMatch = 32;
 // Places tried for each repeat, in the long chains and in the short ones. Measured on the samples'
-// sheets and level pictures: fewer long places leave the level pictures' long runs of one colour
-// 10% larger, more short ones cost time for little.
+// sheets and level pictures: fewer long places leave the sheets 2% to 5% larger; 64 short places
+// in place of 32 cost 8% more instructions of a Sonic 1 rip for files 0.7% smaller.
 constexpr int kLongChain = 256;
-constexpr int kShortChain = 64;
+constexpr int kShortChain = 32;
 // A repeat this long is taken at once; a shorter one only when the next byte starts none longer.
 constexpr int kLazyMatch = 16;
+// The places at each end of a long repeat that go into the short chains too (see InsertUpTo).
+constexpr int kShortEdge = 16;
 // Symbols (literal bytes and repeats) to a deflate block.
 constexpr std::size_t kBlockSymbols = 16384;
 constexpr std::size_t kBufferBytes = 4 * kWindow;
@@ -72,11 +74,42 @@ std::uint64_t Load64(const std::uint8_t* p) {
     return v;
 }
 
-// The four words folded into one before the multiplication: a quarter of the multiplications of
-// hashing them one after another, the files within 0.2% of the same size on the samples' pictures.
+// How many bytes from a and b on are the same, up to most (which the bytes may be read 15 past).
+int Same(const std::uint8_t* a, const std::uint8_t* b, int most) {
+    int length = 0;
+#if defined(__SSE2__)
+    for (;;) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + length));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + length));
+        const unsigned differ =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+        if (differ != 0) {
+            length += std::countr_zero(differ);
+            break;
+        }
+        length += 16;
+        if (length >= most) break;
+    }
+#else
+    for (;;) {
+        const std::uint64_t diff = Load64(a + length) ^ Load64(b + length);
+        if (diff != 0) {
+            length += std::countr_zero(diff) / 8;
+            break;
+        }
+        length += 8;
+        if (length >= most) break;
+    }
+#endif
+    return std::min(length, most);
+}
+
+// The first and the last of the four words, folded into one before the multiplication: places
+// that share them but not the words between share a chain, and are passed over by the checks
+// before the bytes are compared. Measured on the samples' sheets and the largest level against
+// folding all four: 8% fewer instructions, the files 0.6% larger.
 std::uint32_t LongHash(const std::uint8_t* p) {
-    const std::uint64_t v = Load64(p) ^ std::rotl(Load64(p + 8), 13) ^
-                            std::rotl(Load64(p + 16), 29) ^ std::rotl(Load64(p + 24), 43);
+    const std::uint64_t v = Load64(p) ^ std::rotl(Load64(p + 24), 29);
     return static_cast<std::uint32_t>((v * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
 }
 
@@ -249,16 +282,43 @@ struct Deflater::State {
 
     std::int64_t cursor = 0;  // the next place to put into the hash chains
 
-    // Puts the places before `to` into both hash chains.
+    // Places inside a long repeat just taken go into the long chains only, but for its first and
+    // last kShortEdge: a short repeat seldom starts inside a longer one where it is not found at
+    // the longer one's source too. Measured on the samples' sheets: 9% fewer instructions, the
+    // files 0.3% larger.
+    std::int64_t longOnlyFrom = 0, longOnlyTo = 0;
+
+    // Puts the places before `to` into the hash chains.
     void InsertUpTo(std::int64_t to) {
-        for (; cursor < to; ++cursor) {
-            const std::uint8_t* p = At(cursor);
-            const std::uint32_t h = Hash(p), l = LongHash(p);
-            previous[cursor & (kWindow - 1)] = head[h];
-            head[h] = static_cast<std::uint32_t>(cursor);
-            longPrevious[cursor & (kWindow - 1)] = longHead[l];
-            longHead[l] = static_cast<std::uint32_t>(cursor);
+        std::uint32_t* const shortHeads = head.data();
+        std::uint32_t* const shortLinks = previous.data();
+        std::uint32_t* const longHeads = longHead.data();
+        std::uint32_t* const longLinks = longPrevious.data();
+        std::int64_t at = cursor;
+        while (at < to) {
+            const bool longOnly = at >= longOnlyFrom && at < longOnlyTo;
+            const std::int64_t stop = longOnly            ? std::min(to, longOnlyTo)
+                                      : at < longOnlyFrom ? std::min(to, longOnlyFrom)
+                                                          : to;
+            const std::uint8_t* p = At(at);
+            if (longOnly) {
+                for (; at < stop; ++at, ++p) {
+                    const std::uint32_t l = LongHash(p);
+                    longLinks[static_cast<std::size_t>(at) & (kWindow - 1)] = longHeads[l];
+                    longHeads[l] = static_cast<std::uint32_t>(at);
+                }
+                continue;
+            }
+            for (; at < stop; ++at, ++p) {
+                const std::size_t slot = static_cast<std::size_t>(at) & (kWindow - 1);
+                const std::uint32_t l = LongHash(p), h = Hash(p);
+                longLinks[slot] = longHeads[l];
+                longHeads[l] = static_cast<std::uint32_t>(at);
+                shortLinks[slot] = shortHeads[h];
+                shortHeads[h] = static_cast<std::uint32_t>(at);
+            }
         }
+        cursor = at;
     }
 
     void Literals(std::int64_t from, std::int64_t to) {
@@ -294,22 +354,18 @@ struct Deflater::State {
     void Walk(std::int64_t position, const std::uint8_t* here, int most, std::uint32_t link,
               const std::vector<std::uint32_t>& links, int chain, int& best, int& distance) const {
         const std::uint64_t first = Load64(here) & kHashedBytes;
+        // The furthest back a place may lie: in the window, and still in the buffer.
+        const auto furthest = static_cast<std::uint32_t>(std::min(kWindow, position - base));
         std::uint32_t away = static_cast<std::uint32_t>(position) - link, last = 0;
-        for (; chain > 0 && away > last && away <= kWindow && position - away >= base; --chain) {
-            const std::int64_t candidate = position - away;
-            const std::uint8_t* there = At(candidate);
-            if ((Load64(there) & kHashedBytes) == first && there[best] == here[best]) {
-                int length = 0;
-                for (;;) {
-                    const std::uint64_t diff = Load64(here + length) ^ Load64(there + length);
-                    if (diff != 0) {
-                        length += std::countr_zero(diff) / 8;
-                        break;
-                    }
-                    length += 8;
-                    if (length >= most) break;
-                }
-                length = std::min(length, most);
+        const auto place = static_cast<std::uint32_t>(position);
+        const std::uint32_t* const next = links.data();
+        for (; chain > 0 && away > last && away <= furthest; --chain) {
+            const std::uint8_t* there = here - away;
+            // A place that repeats more than `best` bytes repeats the 8 up to byte `best` too.
+            if ((Load64(there) & kHashedBytes) == first &&
+                (best < 8 ? there[best] == here[best]
+                          : Load64(there + best - 7) == Load64(here + best - 7))) {
+                const int length = Same(here, there, most);
                 if (length > best) {
                     best = length;
                     distance = static_cast<int>(away);
@@ -318,7 +374,7 @@ struct Deflater::State {
             }
             // Each link leads further back, unless it was overwritten by a later place.
             last = away;
-            away = static_cast<std::uint32_t>(position) - links[candidate & (kWindow - 1)];
+            away = place - next[(place - away) & (kWindow - 1)];
         }
     }
 
@@ -355,12 +411,50 @@ struct Deflater::State {
             Literals(anchor, start);
             Match(length, distance);
             anchor = q = start + length;
+            if (length > 2 * kShortEdge) {
+                longOnlyFrom = start + kShortEdge;
+                longOnlyTo = anchor - kShortEdge;
+            }
         }
         if (final) {
             Literals(anchor, end);
             anchor = end;
         }
         next = anchor;
+    }
+
+    // Takes the next bytes into the buffer, parsing what is there when it is full.
+    void Take(std::span<const std::uint8_t> bytes) {
+        while (!bytes.empty()) {
+            if (end - base == static_cast<std::int64_t>(kBufferBytes)) {
+                Parse(end - kMaxMatch, false);
+                const std::int64_t keep = std::max(base, next - 1 - kWindow);
+                std::memmove(buffer.get(), At(keep), static_cast<std::size_t>(end - keep));
+                base = keep;
+            }
+            const std::size_t n = std::min<std::size_t>(
+                bytes.size(), kBufferBytes - static_cast<std::size_t>(end - base));
+            std::memcpy(buffer.get() + (end - base), bytes.data(), n);
+            end += static_cast<std::int64_t>(n);
+            bytes = bytes.subspan(n);
+        }
+    }
+
+    // Parses and writes every byte taken, up to a whole byte: with the final block, or with an
+    // empty stored block after the last one, as zlib's sync flush does, so that what follows may
+    // be deflated on its own and joined on.
+    void End(bool final) {
+        Parse(end, true);
+        if (final || !symbols.empty()) Block(final);
+        if (!final) Put(0, 3);                          // not final, stored
+        if (bitCount > 0) Put(0, (40 - bitCount) % 8);  // up to the next whole byte
+        while (bitCount > 0) {
+            pending.push_back(static_cast<std::uint8_t>(bits));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+        if (!final)
+            for (const std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) pending.push_back(b);
     }
 
     void Block(bool final) {
@@ -469,33 +563,38 @@ bool Deflater::Write(std::span<const std::uint8_t> bytes, bool last) {
         s.headerSent = true;
     }
     s.adler = Adler32(s.adler, bytes.data(), bytes.size());
-    while (!bytes.empty()) {
-        if (s.end - s.base == static_cast<std::int64_t>(kBufferBytes)) {
-            s.Parse(s.end - kMaxMatch, false);
-            const std::int64_t keep = std::max(s.base, s.next - 1 - kWindow);
-            std::memmove(s.buffer.get(), s.At(keep), static_cast<std::size_t>(s.end - keep));
-            s.base = keep;
-        }
-        const std::size_t n = std::min<std::size_t>(
-            bytes.size(), kBufferBytes - static_cast<std::size_t>(s.end - s.base));
-        std::memcpy(s.buffer.get() + (s.end - s.base), bytes.data(), n);
-        s.end += static_cast<std::int64_t>(n);
-        bytes = bytes.subspan(n);
-    }
+    s.Take(bytes);
     if (last) {
-        s.Parse(s.end, true);
-        s.Block(true);
-        if (s.bitCount > 0) s.Put(0, (40 - s.bitCount) % 8);  // up to the next whole byte
-        while (s.bitCount > 0) {
-            s.pending.push_back(static_cast<std::uint8_t>(s.bits));
-            s.bits >>= 8;
-            s.bitCount -= 8;
-        }
+        s.End(true);
         for (int shift = 24; shift >= 0; shift -= 8)
             s.pending.push_back(static_cast<std::uint8_t>(s.adler >> shift));
         s.Send(true);
     }
     return !s.failed;
+}
+
+std::uint32_t Adler32(std::uint32_t adler, std::span<const std::uint8_t> bytes) {
+    return Adler32(adler, bytes.data(), bytes.size());
+}
+
+std::vector<std::uint8_t> DeflatePiece(std::span<const std::uint8_t> before,
+                                       std::span<const std::uint8_t> piece, bool last) {
+    std::vector<std::uint8_t> out;
+    Deflater::State s;
+    s.out = [&out](std::span<const std::uint8_t> bytes) {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return true;
+    };
+    s.symbols.reserve(kBlockSymbols);
+    // The bytes before are the window the piece's first repeats reach back into: they are put
+    // into the hash chains as the first repeat is looked for, and are not deflated again.
+    if (before.size() > static_cast<std::size_t>(kWindow)) before = before.last(kWindow);
+    if (!before.empty()) std::memcpy(s.buffer.get(), before.data(), before.size());
+    s.end = s.next = static_cast<std::int64_t>(before.size());
+    s.Take(piece);
+    s.End(last);
+    s.Send(true);
+    return out;
 }
 
 }  // namespace ripper::raster

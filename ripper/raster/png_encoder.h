@@ -1,5 +1,6 @@
 // Indexed PNG files (colour type 3, 8 bits per pixel) encoded a row at a time into a sink, the
-// same on every system: the chunks written here, the rows deflated by our Deflater.
+// same on every system: the chunks written here, the rows deflated by our deflater in pieces of
+// 512 KB, on threads of their own while processors are spare (see DeflatePiece).
 #pragma once
 
 #include <array>
@@ -23,8 +24,11 @@ struct PngPalette {
 
 // How each row is stored: as it is, or each byte as its difference from the one on its left
 // (PNG's "Sub"), which deflates smaller for pictures whose rows step between colour numbers in
-// the same way again and again (one drawing in every palette line, squares of each colour).
-enum class RowFilter { None, Sub };
+// the same way again and again (one drawing in every palette line, squares of each colour); or,
+// row by row, whichever of those two and "Up" (each byte as its difference from the one above)
+// leaves the least sum of the differences' sizes, as the best encoders choose for pictures whose
+// rows are too long for the deflater to reach back to the art's earlier repeats.
+enum class RowFilter { None, Sub, Adaptive };
 
 class PngEncoder {
 public:

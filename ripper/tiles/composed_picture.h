@@ -44,6 +44,7 @@ public:
     void Band(int band, std::uint8_t* first, std::ptrdiff_t stride) const override;
     // The underwater colours when an Index8 picture shows water: its indices 64 to 127.
     const levelart::PalleteTable* SecondPalette() const override;
+    bool ShowsLevel() const override { return true; }
 
     // A part scaled by num / den, nearest neighbour, as CellPicture::DrawScaled: only the cells
     // the part shows are composed.

@@ -15,6 +15,7 @@ public:
     int Columns() const override { return plane_.columns * cellsPerTile_; }
     int Rows() const override { return plane_.rows * cellsPerTile_; }
     void CellRow(int row, std::span<Cell> cells) const override;
+    bool ShowsLevel() const override { return true; }
 
 private:
     const levelart::LayoutPlane& plane_;

@@ -27,6 +27,10 @@ public:
     // Whether its rows repeat the same steps between colour numbers (one drawing in every palette
     // line, squares of each colour), so that a PNG file stores them smaller as steps.
     virtual bool RepeatsSteps() const { return false; }
+    // Whether it shows a level, whose art repeats down its rows as much as along them: once its
+    // rows are too long for the deflater to reach back over a few of them, a PNG file stores
+    // them smaller as differences from the row above or the byte on the left, chosen row by row.
+    virtual bool ShowsLevel() const { return false; }
 };
 
 struct Cell {

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "raster/bmp_file.h"
+#include "raster/deflater.h"
 #include "raster/png_encoder.h"
 
 namespace ripper::tiles {
@@ -111,9 +112,16 @@ Result<void> WritePng(const Picture& picture, const levelart::PalleteTable& pall
     if (const auto problem = PngSizeProblem(picture.Width(), picture.Height()))
         return Error{{}, *problem};
     const int width = picture.Width(), bandHeight = picture.BandHeight();
-    raster::PngEncoder encoder(
-        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(picture.Height()), palette,
-        picture.RepeatsSteps() ? raster::RowFilter::Sub : raster::RowFilter::None, sink);
+    // A level's rows are filtered once the deflater's window holds fewer than 8 of them: measured
+    // on the largest Sonic 2 layout cut to narrower pictures, a window of 8 rows or more finds the
+    // art's repeats as they are (4%, 1% smaller than filtered at widths of 2048 and 3072 pixels),
+    // fewer do not (filtered, 1% smaller at 4096, 5% at 8192, 11% at 16384).
+    const bool wide = static_cast<std::size_t>(width) + 1 > raster::kDeflateWindow / 8;
+    const raster::RowFilter filter = picture.RepeatsSteps()         ? raster::RowFilter::Sub
+                                     : picture.ShowsLevel() && wide ? raster::RowFilter::Adaptive
+                                                                    : raster::RowFilter::None;
+    raster::PngEncoder encoder(static_cast<std::uint32_t>(width),
+                               static_cast<std::uint32_t>(picture.Height()), palette, filter, sink);
     std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * bandHeight);
     for (int b = 0; b * bandHeight < picture.Height(); ++b) {
         picture.Band(b, band.data(), width);

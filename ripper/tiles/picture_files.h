@@ -31,9 +31,10 @@ struct PngOptions {
 
 // Writes an Index8 picture as an indexed PNG file (colour type 3, 8 bits) whose palette is the 64
 // colours of the tables in the order line x 16 + colour, its rows stored as they are or, for a
-// picture that repeats steps, as steps (see Picture::RepeatsSteps). An error, before a byte is
-// written, for a picture too large for the format, and when the sink refused bytes or the encoder
-// failed.
+// picture that repeats steps, as steps (see Picture::RepeatsSteps), and for a level's picture
+// with rows too long for the deflater's window, filtered row by row (see Picture::ShowsLevel).
+// An error, before a byte is written, for a picture too large for the format, and when the sink
+// refused bytes or the encoder failed.
 Result<void> WritePng(const Picture& picture, const levelart::PalleteTable& pallete,
                       const PngOptions& options, ByteSink& sink);
 

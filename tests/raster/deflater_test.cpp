@@ -92,7 +92,7 @@ TEST(Deflater, ShortAndEmptyStreamsComeBack) {
 // repeats at the window's far edge and just past it, repeats of the shortest length and next to
 // one another, a repeat whose source is the stream's first byte (a stretch back past it would
 // read outside the buffer: the address sanitizer's build tells), and all of it handed over in
-// pieces that end anywhere.
+// pieces that end anywhere; and the same bytes deflated as pieces made on their own and joined.
 TEST(Deflater, HardCasesComeBackThroughZlibAndOurInflater) {
     std::mt19937 random(11);
     const auto noise = [&](std::size_t n) {
@@ -141,6 +141,29 @@ TEST(Deflater, HardCasesComeBackThroughZlibAndOurInflater) {
         EXPECT_EQ(ours.consumed, whole.size());
         EXPECT_TRUE(std::ranges::equal(ours.bytes.bytes(), c.bytes));
         EXPECT_EQ(Deflate(c.bytes, 1 + random() % 70000), whole);
+
+        // Made in pieces on their own and joined, as the PNG encoder does on several threads:
+        // pieces of no byte, of one, shorter than the window and longer, each reaching back into
+        // the bytes before it.
+        std::vector<std::uint8_t> joined = {0x78, 0xDA};
+        const std::size_t cuts[] = {0, 1, 1, 20000, 20000, 70000};
+        for (std::size_t at = 0, n = 0;; ++n) {
+            const std::size_t size = std::min(cuts[n % 6], c.bytes.size() - at);
+            const bool last = at + size == c.bytes.size() && n >= 2;
+            const std::vector<std::uint8_t> piece = DeflatePiece(
+                std::span(c.bytes).first(at), std::span(c.bytes).subspan(at, size), last);
+            joined.insert(joined.end(), piece.begin(), piece.end());
+            at += size;
+            if (last) break;
+        }
+        const std::uint32_t adler = Adler32(1, c.bytes);
+        for (int shift = 24; shift >= 0; shift -= 8) joined.push_back(std::uint8_t(adler >> shift));
+        EXPECT_EQ(Inflate(joined, c.bytes.size()), c.bytes);
+        const savestate::Inflated piecesOurs =
+            savestate::Inflate(joined, savestate::Wrapping::Zlib, c.bytes.size() + 1);
+        EXPECT_TRUE(piecesOurs.ok()) << piecesOurs.failure;
+        EXPECT_TRUE(std::ranges::equal(piecesOurs.bytes.bytes(), c.bytes));
+        EXPECT_EQ(Adler32(1, c.bytes), adler32(1, c.bytes.data(), uInt(c.bytes.size())));
     }
 }
 

@@ -38,7 +38,8 @@ std::vector<std::string> ChunkTypes(const std::vector<std::uint8_t>& file) {
 
 // Pictures that reach past what the encoder holds at once: rows longer than the deflater's
 // window, deflated data longer than one chunk, many short rows, repeats longer than the longest
-// deflate takes; with each row filter, with and without transparency.
+// deflate takes, rows deflated as several pieces (on other threads where processors are spare);
+// with each row filter, with and without transparency.
 TEST(PngEncoder, ThePixelsAndThePaletteComeBackAsGiven) {
     struct Case {
         std::uint32_t width, height;
@@ -50,12 +51,13 @@ TEST(PngEncoder, ThePixelsAndThePaletteComeBackAsGiven) {
         {300, 900, 'n', 256, 0},  // some 270 KB deflated: several IDAT chunks
         {5, 20000, 'r', 64, 1},
         {1000, 300, 'r', 1, 0},   // one colour, repeated far past the longest repeat deflate takes
-        {256, 4096, 't', 64, 0},  // repeats near and far, past the deflater's window
+        {256, 4096, 't', 64, 0},  // repeats near and far, past the deflater's window; 3 pieces
+        {600000, 2, 'r', 64, 0},  // a row longer than a piece the encoder deflates on its own
     };
     for (const Case& c : cases)
-        for (const RowFilter filter : {RowFilter::None, RowFilter::Sub}) {
-            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
-                         (filter == RowFilter::Sub ? " sub" : " none"));
+        for (const RowFilter filter : {RowFilter::None, RowFilter::Sub, RowFilter::Adaptive}) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " filter " +
+                         std::to_string(int(filter)));
             std::mt19937 random(c.width);
             std::vector<std::uint8_t> pixels(std::size_t{c.width} * c.height);
             std::vector<std::uint8_t> patterns(8 * 8 * 16);
@@ -95,6 +97,31 @@ TEST(PngEncoder, ThePixelsAndThePaletteComeBackAsGiven) {
                                  : std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"};
             EXPECT_EQ(ChunkTypes(sink.bytes), types);
         }
+}
+
+// Adaptive filters choose, row by row, the filter whose stored bytes weigh least: steps as Sub,
+// a row repeating the one above as Up, a row of colour 0 as None (a tie with the others), and
+// the first row as if the row above were colour 0.
+TEST(PngEncoder, AdaptiveFiltersStoreEachRowWithTheLightestFilter) {
+    constexpr std::uint32_t kWidth = 64;
+    std::vector<std::uint8_t> steps(kWidth), zeros(kWidth, 0), shifted(kWidth);
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+        steps[x] = std::uint8_t(x % 16 * 3);
+        shifted[x] = std::uint8_t(steps[x] + 40);
+    }
+    const std::vector<std::vector<std::uint8_t>> rows = {steps, steps, zeros, zeros, shifted};
+    testing::MemorySink sink;
+    PngEncoder encoder(kWidth, std::uint32_t(rows.size()), Palette(256, 0), RowFilter::Adaptive,
+                       sink);
+    std::vector<std::uint8_t> pixels;
+    for (const auto& row : rows) {
+        ASSERT_TRUE(encoder.Row(row));
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    }
+    EXPECT_EQ(testing::PngRowFilters(sink.bytes), (std::vector<int>{1, 2, 0, 0, 1}));
+    const testing::PngImage png = testing::ReadPng(sink.bytes);
+    ASSERT_TRUE(png.ok);
+    EXPECT_TRUE(png.indices == pixels);
 }
 
 // A sink that refuses bytes from some point on (a full disk), wherever that falls: the header,

@@ -1,5 +1,7 @@
 #include "support/png_image.h"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <string>
 
@@ -147,6 +149,35 @@ RgbaImage ReadPngRgba(std::span<const std::uint8_t> file) {
 }
 
 #endif
+
+std::vector<int> PngRowFilters(std::span<const std::uint8_t> file) {
+    const auto big = [&](std::size_t at) {
+        return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 |
+               std::uint32_t{file[at + 2]} << 8 | file[at + 3];
+    };
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> deflated;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = big(at);
+        if (length > file.size() - at - 12) return {};
+        const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+        if (type == "IHDR" && length == 13) width = big(at + 8), height = big(at + 12);
+        if (type == "IDAT")
+            deflated.insert(deflated.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
+        at += 12 + length;
+    }
+    const std::size_t stride = std::size_t{width} + 1;  // 8 bits a pixel, after the filter's byte
+    std::vector<std::uint8_t> rows(stride * height);
+    uLongf size = static_cast<uLongf>(rows.size());
+    if (rows.empty() ||
+        uncompress(rows.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())) !=
+            Z_OK ||
+        size != rows.size())
+        return {};
+    std::vector<int> filters;
+    for (std::uint32_t y = 0; y < height; ++y) filters.push_back(rows[stride * y]);
+    return filters;
+}
 
 std::vector<std::uint8_t> BmpPixelsTopDown(std::span<const std::uint8_t> file) {
     std::uint32_t offset = 0;

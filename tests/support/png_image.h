@@ -36,6 +36,10 @@ struct RgbaImage {
 RgbaImage ReadPngRgba(std::span<const std::uint8_t> file);
 #endif
 
+// The filter byte each row of an 8-bit indexed PNG file is stored with (0 None, 1 Sub, 2 Up, ...),
+// top row first, from its rows inflated by zlib; empty when they do not inflate to the picture.
+std::vector<int> PngRowFilters(std::span<const std::uint8_t> file);
+
 // The 24-bit pixels (blue, green, red) of a BMP file written bottom-up without row padding,
 // top row first.
 std::vector<std::uint8_t> BmpPixelsTopDown(std::span<const std::uint8_t> file);

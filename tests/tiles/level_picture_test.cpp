@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,46 @@ TEST(LevelPicture, IsEveryCellsLargeTileDrawnByTheCompositorOneByOne) {
             rows.insert(rows.end(), row.begin(), row.end());
         }
         EXPECT_TRUE(pixels == rows);
+    }
+}
+
+// A level's PNG file holds the picture's colour numbers whatever its rows are stored as: as they
+// are while the deflater's window holds 8 rows or more (2048 pixels wide), filtered row by row
+// once it holds fewer (4096 pixels), with each filter the rows' repeats call for.
+TEST(LevelPicture, WideLevelsArePngFilesOfFilteredRowsThatComeBackAsDrawn) {
+    const std::unique_ptr<levelart::LevelArt> art = samples::MakeSampleArt();
+    for (const int columns : {16, 32}) {
+        SCOPED_TRACE(columns);
+        levelart::LayoutPlane plane;
+        plane.columns = columns;
+        plane.rows = 2;
+        for (int i = 0; i < columns * 2; ++i)
+            plane.cells.push_back(std::uint8_t(i % 5 == 4 ? 0 : 1 + i * 7 % 40));
+        ArtWriter writer(*art, {ImageFormat::Png});
+        const LevelPicture picture(writer.tiles(), plane, LoadAs::Sonic2);
+        ASSERT_EQ(picture.Width(), columns * 128);
+        MemorySink sink;
+        ASSERT_TRUE(writer.Write(picture, sink));
+
+        std::vector<std::uint8_t> drawn(std::size_t(picture.Width()) * picture.Height());
+        for (int band = 0; band * 16 < picture.Height(); ++band)
+            picture.Band(band, drawn.data() + std::size_t(band) * 16 * picture.Width(),
+                         picture.Width());
+        const testing::PngImage png = testing::ReadPng(sink.bytes);
+        ASSERT_TRUE(png.ok);
+        EXPECT_TRUE(png.indices == drawn);
+        const std::vector<int> filters = testing::PngRowFilters(sink.bytes);
+        ASSERT_EQ(filters.size(), std::size_t(picture.Height()));
+        const auto rowsWith = [&](int filter) {
+            return std::count(filters.begin(), filters.end(), filter);
+        };
+        if (columns == 16) {
+            EXPECT_EQ(rowsWith(0), picture.Height());
+        } else {
+            EXPECT_GT(rowsWith(1), 0);
+            EXPECT_GT(rowsWith(2), 0);
+            EXPECT_EQ(rowsWith(0) + rowsWith(1) + rowsWith(2), picture.Height());
+        }
     }
 }
 
