@@ -11,7 +11,16 @@ TEST_F(Win32WindowTest, TheLoadDialogsControlsMatchItsTable) {
     vars.context.SaveStatePath = "C:\\somewhere\\state.gs1";
     ui::win32::LoadWindow load(vars);
     load.Open(main->hwnd());
-    // No field row for the first kind: the dialog is shorter by it.
+    // No field row for the first kind: the dialog is shorter by it, and still in the middle of
+    // what it was put on.
+    RECT around, placed;
+    if (::IsWindowVisible(main->hwnd()))
+        ::GetWindowRect(main->hwnd(), &around);
+    else
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
+    ::GetWindowRect(load.hwnd(), &placed);
+    EXPECT_NEAR(placed.top + placed.bottom, around.top + around.bottom, 2);
+    EXPECT_NEAR(placed.left + placed.right, around.left + around.right, 2);
     CheckAgainstTable(load, forms::LoadTable().height - forms::kLoadFieldRow);
     EXPECT_EQ(ui::win32::WindowText(load.Control("txtFile")), "C:\\somewhere\\state.gs1");
     const HWND kinds = load.Control("cmbLoadAs");

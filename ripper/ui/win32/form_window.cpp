@@ -180,8 +180,15 @@ void FormWindow::SetClientSize(int width, int height) {
     RECT outer{0, 0, Scaled(forms::Px(width), dpi()), Scaled(forms::Px(height), dpi())};
     ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE,
                          static_cast<DWORD>(::GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)));
-    ::SetWindowPos(hwnd(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Before it is shown, the window keeps its middle where Create put it (on its owner); once
+    // shown, its top stays and it grows or shrinks at the foot.
+    RECT now;
+    ::GetWindowRect(hwnd(), &now);
+    const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
+    const bool shown = ::IsWindowVisible(hwnd()) != FALSE;
+    const int x = shown ? now.left : (now.left + now.right - outerWidth) / 2;
+    const int y = shown ? now.top : (now.top + now.bottom - outerHeight) / 2;
+    ::SetWindowPos(hwnd(), nullptr, x, y, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::MakeControls() {

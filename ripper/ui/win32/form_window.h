@@ -48,7 +48,8 @@ public:
 
     // The control of that name (and index, in an array); nullptr when there is none.
     HWND Control(std::string_view name, int index = -1) const;
-    // Makes the inside of the window that size, in twips (the table's at first), where it stands.
+    // Makes the inside of the window that size, in twips (the table's at first): around the same
+    // middle while the window is hidden, from the same top once it is shown.
     void SetClientSize(int width, int height);
     // The table's entry of a control of this form; nullptr for any other window.
     const forms::Control* ControlOf(HWND control) const;
