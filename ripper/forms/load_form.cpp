@@ -6,8 +6,8 @@
 #include "core/color.h"
 #include "forms/form_table.h"
 #include "forms/settings.h"
-#include "levelart/kind_recognition.h"
 #include "levelart/decoders.h"
+#include "levelart/kind_recognition.h"
 #include "levelart/kinds.h"
 #include "levelart/level_layout.h"
 #include "platform/dialogs.h"
@@ -221,8 +221,9 @@ void LoadForm::Form_Load() {
 }
 
 void LoadForm::KindTextChanged() {
-    const std::optional<levelart::LoadAs> kind = levelart::KindFromText(view_.KindText());
-    view_.ShowField(kind ? FieldOf(*kind) : LoadField::None);
+    // A text that names no kind loads as the previous kind, whose field it shows.
+    view_.ShowField(
+        FieldOf(levelart::KindFromText(view_.KindText()).value_or(vars_.context.Kind)));
 }
 
 void LoadForm::cmdDisc_Click() {

@@ -75,7 +75,8 @@ public:
     // they held at the last load that used them, in this run or an earlier one.
     void Form_Load();
     // The kind list's text has changed (picked, typed, or moved by the form): the field that kind
-    // needs is shown.
+    // needs is shown (for a text that names no kind, the field of the kind last loaded, as which
+    // "Load" would load).
     void KindTextChanged();
     // "Disc image..." and "ROM...": a chosen file replaces the box's text; a cancel leaves it.
     void cmdDisc_Click();

@@ -310,6 +310,11 @@ TEST_F(LoadFormTest, TheFieldRowFollowsTheKind) {
     }
     form.FileDropped(Sample(LoadAs::SonicCD));
     EXPECT_EQ(view.shownField, LoadField::DiscImage);
+    // A text that names no kind loads as the kind last loaded, and shows its field.
+    vars->context.Kind = LoadAs::SonicCD;
+    view.kind = "typed";
+    form.KindTextChanged();
+    EXPECT_EQ(view.shownField, LoadField::DiscImage);
     view.file = folder.Write("two-eight.gs0", twoEight.state);
     form.FileTextSettled();
     EXPECT_EQ(view.shownField, LoadField::Rom);
